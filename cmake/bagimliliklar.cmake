@@ -1,0 +1,41 @@
+# Every library the project uses, found once and handed on through interface targets.
+include(GoogleTest)
+
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_path(TL_EXPECTED_INCLUDE_DIR tl/expected.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+# Only these two header folders are shared with the cross build, never /usr/include as a whole.
+set(zentrik_ortak_basliklar ${CMAKE_BINARY_DIR}/ortak-basliklar)
+file(MAKE_DIRECTORY ${zentrik_ortak_basliklar})
+file(CREATE_LINK ${RAPIDJSON_INCLUDE_DIR}/rapidjson ${zentrik_ortak_basliklar}/rapidjson SYMBOLIC)
+file(CREATE_LINK ${TL_EXPECTED_INCLUDE_DIR}/tl ${zentrik_ortak_basliklar}/tl SYMBOLIC)
+
+add_library(zentrik_temel_bagimliliklari INTERFACE)
+target_include_directories(zentrik_temel_bagimliliklari SYSTEM INTERFACE ${zentrik_ortak_basliklar})
+target_compile_definitions(zentrik_temel_bagimliliklari INTERFACE RAPIDJSON_HAS_STDSTRING=1)
+find_package(Threads REQUIRED)
+target_link_libraries(zentrik_temel_bagimliliklari INTERFACE Threads::Threads)
+
+add_library(zentrik_ajan_bagimliliklari INTERFACE)
+add_library(zentrik_test_bagimliliklari INTERFACE)
+
+if(WIN32)
+  target_link_libraries(zentrik_temel_bagimliliklari INTERFACE winhttp ws2_32)
+  target_link_options(zentrik_temel_bagimliliklari INTERFACE -static)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  target_link_libraries(zentrik_test_bagimliliklari INTERFACE GTest::gtest_main GTest::gmock)
+else()
+  find_package(CURL REQUIRED)
+  find_package(Freetype REQUIRED)
+  find_package(Fontconfig REQUIRED)
+  find_package(GTest REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  target_link_libraries(zentrik_temel_bagimliliklari INTERFACE CURL::libcurl)
+  target_link_libraries(zentrik_ajan_bagimliliklari INTERFACE Freetype::Freetype Fontconfig::Fontconfig)
+  # cpp-httplib serves tests and tools only; its TLS mode proves the HTTPS client.
+  target_link_libraries(zentrik_test_bagimliliklari INTERFACE GTest::gtest_main GTest::gmock
+                        PkgConfig::HTTPLIB)
+endif()
