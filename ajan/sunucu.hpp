@@ -1,0 +1,75 @@
+// The one client through which the agent talks to the print service.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "temel/baglam.hpp"
+#include "temel/hata.hpp"
+
+namespace zentrik {
+
+class HttpIstemci;
+
+// Every 401 of every endpoint is this one value.
+extern const Hata errBelirtecReddedildi;
+
+// One printer as reported to the service; Durum is one of "hazir",
+// "kagit-yok", "cevrimdisi", "hata".
+struct Yazici {
+    std::string Ad;
+    std::string Durum;
+    bool operator==(const Yazici&) const = default;
+};
+
+// One print job as the service sends it, plus the local time it arrived.
+struct Is {
+    std::string Id;
+    std::string Tur;
+    std::string Hedef;
+    std::string Govde;  // bytes
+    std::string Jeton;
+    int64_t KiraMs = 0;
+    std::string Bicim;
+    Zaman AlindigiAn{};
+};
+
+struct EslestirmeYaniti {
+    std::string AjanBelirteci;
+    std::string AjanId;
+};
+
+class Sunucu {
+public:
+    // `adres` loses its trailing slashes; an empty token sends no Authorization header.
+    Sunucu(std::string adres, std::string belirtec, std::unique_ptr<HttpIstemci> istemci);
+    Sunucu(Sunucu&&) noexcept;
+    Sunucu& operator=(Sunucu&&) noexcept;
+    ~Sunucu();
+
+    Sonuc<EslestirmeYaniti> Eslestir(const Baglam& b, const std::string& kod,
+                                     const std::string& makineAdi, const std::string& surum);
+    Hata YazicilariBildir(const Baglam& b, const std::string& surum,
+                          const std::vector<Yazici>& yazicilar);
+    // No job (and no error) when the service had none within `bekle` seconds.
+    Sonuc<std::optional<Is>> IsBekle(const Baglam& b, int64_t bekle);
+    Hata SonucBildir(const Baglam& b, const std::string& id, const std::string& jeton,
+                     bool basildi, const std::string& hataMetni);
+
+    const std::string& adres() const { return adres_; }
+    Sure zamanAsimi() const { return zamanAsimi_; }
+
+private:
+    std::string adres_;
+    std::string belirtec_;
+    Sure zamanAsimi_;
+    std::unique_ptr<HttpIstemci> istemci_;
+};
+
+// A client on the platform's HTTPS transport, with the 15-second request limit.
+Sunucu yeniSunucu(std::string adres, std::string belirtec);
+
+}  // namespace zentrik

@@ -1,0 +1,17 @@
+// Interrupt and terminate notifications (Ctrl+C, Ctrl+Break, console close,
+// logoff, shutdown; SIGINT, SIGTERM, SIGHUP elsewhere).
+#pragma once
+
+#include "temel/baglam.hpp"
+
+namespace zentrik {
+
+// Cancels `b` at the first notification. The notifications stay claimed until
+// the process ends, so later ones are absorbed instead of ending it early.
+void bildirimleriYakala(const Baglam& b);
+
+// Called once the run sequence has returned: a notification that must hold
+// the process open until then (console close, logoff, shutdown) may let it end.
+void calismaBitti();
+
+}  // namespace zentrik
