@@ -2,27 +2,14 @@
 // written first to the capped file ajan.log and then to standard output.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
-#include "temel/hata.hpp"
+#include "temel/akis.hpp"
 
 namespace zentrik {
-
-struct YazmaSonucu {
-    size_t yazilan = 0;
-    Hata hata;
-};
-
-// A byte sink.
-class Yazar {
-public:
-    virtual ~Yazar() = default;
-    virtual YazmaSonucu Write(std::string_view veri) = 0;
-};
 
 class Gunluk {
 public:

@@ -1,0 +1,28 @@
+// The print function, its targets, and the printer list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ajan/sunucu.hpp"
+#include "temel/hata.hpp"
+
+namespace zentrik {
+
+// The production print function: refuses an empty body, then prints to a
+// "tcp:" or "spooler:" target.
+Hata bas(const std::string& hedef, const std::string& govde);
+
+struct Hedef {
+    std::string tur;    // "spooler" or "tcp"
+    std::string adres;  // printer name, or normalised host:port
+};
+Sonuc<Hedef> hedefAyristir(const std::string& hedef);
+
+// Bound to the platform's spooler.
+Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde);
+
+// The local printer queues with their status words.
+Sonuc<std::vector<Yazici>> yaziciListesi();
+
+}  // namespace zentrik
