@@ -95,11 +95,10 @@ class CurlIstemci final : public HttpIstemci {
             return hataDon(Hata(onEk + curl_multi_strerror(m)));
         }
         const Hata kesinti = surdur(b);
-        const CURLcode sonuc = bitenAktarim();
+        Sonuc<HttpYanit> sonuc =
+            kesinti ? hataDon(Hata::sar(onEk, kesinti)) : sonucaCevir(bitenAktarim(), a, onEk);
         curl_multi_remove_handle(multi_, easy_);
-
-        if (kesinti) return hataDon(Hata::sar(onEk, kesinti));
-        return sonucaCevir(sonuc, a, onEk);
+        return sonuc;
     }
 
   private:
@@ -172,7 +171,7 @@ class CurlIstemci final : public HttpIstemci {
         return hataDon(Hata(onEk + metin));
     }
 
-    // Asked only once no transfer runs any more, so the message is there.
+    // Asked once the transfer has finished, so its message is there.
     CURLcode bitenAktarim() {
         int kalan = 0;
         while (CURLMsg* m = curl_multi_info_read(multi_, &kalan)) {
