@@ -202,18 +202,19 @@ TEST(HttpCurl, IptalBekleyenIstegiHemenBitirir) {
            [&](const httplib::Request&, httplib::Response&) { s.bekleTestSonuna(); });
     auto istemci = yeniHttpIstemci();
     const Baglam b = Baglam::kok().sureyle(60s);
+    std::chrono::steady_clock::time_point iptalAni;
     std::thread iptalci([&] {
         std::this_thread::sleep_for(200ms);
+        iptalAni = std::chrono::steady_clock::now();
         b.iptal();
     });
-    const auto bas = std::chrono::steady_clock::now();
     auto y = istemci->gonder(b, getIstegi(s.adres() + "/bekle"));
-    const Sure sure = gecen(bas);
+    const auto bitis = std::chrono::steady_clock::now();
     iptalci.join();
     ASSERT_FALSE(y);
     EXPECT_EQ(y.error().metin(), "GET " + s.adres() + "/bekle: baglam iptal edildi");
     EXPECT_TRUE(y.error().iceriyor(errIptalEdildi));
-    EXPECT_LT(sure, 700ms);
+    EXPECT_LT(bitis - iptalAni, 500ms);
 
     // A context that already ended sends nothing.
     auto sonra = istemci->gonder(b, getIstegi(s.adres() + "/a"));
