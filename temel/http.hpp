@@ -24,7 +24,7 @@ struct HttpIstek {
     std::vector<std::pair<std::string, std::string>> basliklar;
     std::optional<std::string> govde;
     // How many bytes of the reply body to keep, by the reply's status. Reading
-    // stops at that count, so 0 leaves the body unread.
+    // stops at that count, so 0 (or no function) leaves the body unread.
     std::function<size_t(int durum)> govdeSiniri;
 };
 
