@@ -374,7 +374,8 @@ TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
     EXPECT_EQ(eslestirmeIstegi(kullanilmamisKod)->status, 200);
     EXPECT_EQ(eslestirmeIstegi(kullanilmamisKod)->status, 403);
 
-    auto raporlar = coz(liste("yazicilar"))["raporlar"].GetArray();
+    const auto yazicilar = coz(liste("yazicilar"));
+    const auto raporlar = yazicilar["raporlar"].GetArray();
     ASSERT_EQ(raporlar.Size(), 1u);
     EXPECT_EQ(metinUye(raporlar[0], "surum"), "v2");
     EXPECT_EQ(metinUye(raporlar[0]["yazicilar"][0], "ad"), "Kasa");
