@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "temel/metin.hpp"
+#include "testler/bellek_akis.hpp"
 #include "testler/sanal_saat.hpp"
 
 namespace zentrik {
@@ -36,18 +37,6 @@ class KancaliSaat final : public Saat {
 
     test::SanalSaat sanal;
     std::function<void()> beklerken;
-};
-
-class BellekYazar final : public Yazar {
-  public:
-    YazmaSonucu Write(std::string_view veri) override {
-        std::lock_guard k(mu);
-        metin += veri;
-        return {veri.size(), {}};
-    }
-
-    std::mutex mu;
-    std::string metin;
 };
 
 // One scripted answer of the service; `sure` is the virtual time it takes.
@@ -125,12 +114,11 @@ class SahteServis : public ::testing::Test {
 
     // The log's messages, without the 20-character date and time in front.
     std::vector<std::string> satirlar() {
-        std::lock_guard k(gunlukYazar_->mu);
+        const std::string metin = gunlukYazar_->metin();
         std::vector<std::string> o;
         size_t bas = 0;
-        for (size_t son; (son = gunlukYazar_->metin.find('\n', bas)) != std::string::npos;
-             bas = son + 1) {
-            o.push_back(gunlukYazar_->metin.substr(bas + 20, son - bas - 20));
+        for (size_t son; (son = metin.find('\n', bas)) != std::string::npos; bas = son + 1) {
+            o.push_back(metin.substr(bas + 20, son - bas - 20));
         }
         return o;
     }
@@ -140,7 +128,7 @@ class SahteServis : public ::testing::Test {
     const std::shared_ptr<KancaliSaat> saat_ = std::make_shared<KancaliSaat>();
     const Zaman baslangic_ = saat_->simdi();
     const Baglam b_ = Baglam::kok(saat_);
-    const std::shared_ptr<BellekYazar> gunlukYazar_ = std::make_shared<BellekYazar>();
+    const std::shared_ptr<test::BellekYazar> gunlukYazar_ = std::make_shared<test::BellekYazar>();
     Gunluk gunluk_{gunlukYazar_};
 
   private:
