@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ajan/ayar.hpp"
 #include "temel/dosya.hpp"
@@ -55,6 +56,19 @@ TEST_F(AyarPosix, YenidenYazmaDosyaKipiniKorur) {
     ASSERT_EQ(::chmod(yol.c_str(), 0640), 0);
     ASSERT_FALSE(ayarYaz("s2", "b2", "i"));
     EXPECT_EQ(kip(yol), 0640u);
+}
+
+TEST_F(AyarPosix, KopyaYazilamazsaDegerlerYineKullanilir) {
+    const std::string eski = d.yol("ev/.harvolden/ajan.json");
+    ASSERT_FALSE(dizinleriOlustur(d.yol("ev/.harvolden")));
+    ASSERT_FALSE(dosyaYaz(eski, R"({"sunucu":"s","belirtec":"b"})"));
+    // A dangling link: the file reads as missing, yet the directory cannot be made.
+    ASSERT_EQ(::symlink(d.yol("yok").c_str(), d.yol("ev/.zentrik").c_str()), 0);
+    ASSERT_TRUE(ayarYaz("x", "y", ""));
+    const Sonuc<Ayar> a = ayarOku();
+    ASSERT_TRUE(a) << a.error().metin();
+    EXPECT_EQ(a->Belirtec, "b");
+    EXPECT_EQ(dosyaOku(eski).value(), R"({"sunucu":"s","belirtec":"b"})");
 }
 
 }  // namespace

@@ -197,15 +197,6 @@ TEST_F(AyarTest, KullanilamayanEskiDosyaYokDemektir) {
     EXPECT_EQ(ayarOku().error(), errAyarDosyasiYok);
 }
 
-TEST_F(AyarTest, KopyaYazilamazsaDegerlerYineKullanilir) {
-    yaz(eski, kTam);
-    yaz(d.yol("yerel/Zentrik"), "bir dosya, dizin degil");
-    const Sonuc<Ayar> a = ayarOku();
-    ASSERT_TRUE(a) << a.error().metin();
-    EXPECT_EQ(a->Belirtec, "gizli-belirtec");
-    EXPECT_EQ(oku(eski), kTam);
-}
-
 TEST_F(AyarTest, GecersizKilmaDegiskeniVarkenEskiDizineDokunulmaz) {
     yaz(eski, kTam);
     ortam.ayarla("ZENTRIK_AYAR_DIZINI", d.yol("ayar"));
