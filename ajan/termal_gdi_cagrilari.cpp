@@ -1,0 +1,109 @@
+#include "ajan/termal_gdi_cagrilari.hpp"
+
+#include <algorithm>
+
+#include "temel/metin.hpp"
+
+namespace zentrik {
+
+namespace {
+
+// 2^29 − 1: no surface holds more pixels than one raster strip may.
+constexpr int64_t kEnCokPiksel = 536870911;
+constexpr uint32_t kBeyaz = 0x00FFFFFF;
+
+int64_t satirBasi(const std::string& hiza, int64_t w, int64_t hucre, int64_t n) {
+    if (hiza == "orta") return (w - hucre * n) / 2;
+    if (hiza == "sag") return w - hucre * n;
+    return 0;
+}
+
+}  // namespace
+
+termalGdi::termalGdi(std::shared_ptr<termalGdiAPI> api_) : api(std::move(api_)) {}
+
+termalGdi::~termalGdi() { Kapat(); }
+
+Hata termalGdi::Ac(int64_t gen, int64_t yuk) {
+    // Opening an open surface must not leak what it holds.
+    Kapat();
+    if (gen <= 0 || yuk <= 0 || gen > kEnCokPiksel / yuk) return termalHata("yüzey");
+
+    // Every thread here is an operating-system thread, so the binding is the
+    // rule itself: this thread draws on the surface and closes it.
+    kilitli = true;
+    fontlar.clear();
+    w = gen;
+
+    const termalTutamakSonucu d = api->DC();
+    dc = d.tutamak;
+    if (d.hata) return d.hata;
+
+    const termalBitmapSonucu b = api->Bitmap(gen, yuk);
+    bitmap = b.tutamak;
+    p = b.pikseller;
+    if (b.hata) return b.hata;
+    if (p.size() != static_cast<size_t>(gen * yuk)) return termalHata("yüzey");
+
+    const termalTutamakSonucu s = api->Sec(dc, bitmap);
+    eskiBitmap = s.tutamak;
+    return s.hata;
+}
+
+Hata termalGdi::Temizle() {
+    if (Hata h = api->Flush()) return h;
+    std::fill(p.begin(), p.end(), kBeyaz);
+    return {};
+}
+
+Hata termalGdi::SatirCiz(const termalSatir& satir, int64_t y, int64_t hucre, int64_t h,
+                         int64_t bant) {
+    const termalFontAnahtari anahtar{h, hucre, satir.Kalin};
+    auto bulunan = fontlar.find(anahtar);
+    if (bulunan == fontlar.end() || bulunan->second == 0) {
+        const termalTutamakSonucu f = api->Font(h, hucre, satir.Kalin);
+        if (f.hata) return f.hata;
+        bulunan = fontlar.insert_or_assign(anahtar, f.tutamak).first;
+    }
+
+    const termalTutamakSonucu s = api->Sec(dc, bulunan->second);
+    if (s.hata) return s.hata;
+    if (eskiFont == 0) eskiFont = s.tutamak;
+
+    const std::u16string metin = utf16ya(satir.Metin);
+    const int64_t n = static_cast<int64_t>(metin.size());
+    const int64_t x = satirBasi(satir.Hiza, w, hucre, n);
+    return api->Ciz(dc, x, y, w, bant, metin, hucre, satir.Ters);
+}
+
+Sonuc<std::span<const uint32_t>> termalGdi::Pikseller() {
+    if (Hata h = api->Flush()) return hataDon(h);
+    return std::span<const uint32_t>(p);
+}
+
+void termalGdi::Kapat() {
+    if (!kilitli) return;
+    kilitli = false;
+
+    if (dc != 0) {
+        api->Flush();
+        bool geriKonmadi = false;
+        if (eskiFont != 0) geriKonmadi |= static_cast<bool>(api->Sec(dc, eskiFont).hata);
+        if (eskiBitmap != 0) geriKonmadi |= static_cast<bool>(api->Sec(dc, eskiBitmap).hata);
+        // An object still selected into a context cannot be deleted, so the
+        // context goes first when something could not be put back.
+        if (geriKonmadi) {
+            api->DCSil(dc);
+            dc = 0;
+        }
+    }
+    for (const auto& [anahtar, font] : fontlar) api->NesneSil(font);
+    if (bitmap != 0) api->NesneSil(bitmap);
+    if (dc != 0) api->DCSil(dc);
+
+    fontlar.clear();
+    p = {};
+    dc = bitmap = eskiBitmap = eskiFont = 0;
+}
+
+}  // namespace zentrik

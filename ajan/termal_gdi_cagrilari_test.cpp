@@ -1,0 +1,268 @@
+#include "ajan/termal_gdi_cagrilari.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zentrik {
+namespace {
+
+using ::testing::Each;
+using ::testing::ElementsAre;
+
+// Records every call as a line of text and fails the operations it is told to.
+class kayitGdi : public termalGdiAPI {
+  public:
+    std::vector<std::string> kayit;
+    std::set<std::string> basarisiz;  // "DC", "Bitmap", "Flush", "Font", "Sec <nesne>", "Ciz"
+    int64_t eksikPiksel = 0;
+    std::vector<uint32_t> bellek;
+    termalTutamak sonraki = 100;
+
+    static constexpr termalTutamak kDC = 1;
+    static constexpr termalTutamak kBitmap = 2;
+    static constexpr termalTutamak kIlkBitmap = 11;
+    static constexpr termalTutamak kIlkFont = 12;
+
+    Hata hataMi(const std::string& islem) {
+        return basarisiz.count(islem) ? Hata(islem + " olmadi") : Hata();
+    }
+
+    termalBitmapSonucu Bitmap(int64_t w, int64_t h) override {
+        kayit.push_back("Bitmap " + std::to_string(w) + "x" + std::to_string(h));
+        bellek.assign(static_cast<size_t>(w * h - eksikPiksel), 0x123456);
+        return {kBitmap, bellek, hataMi("Bitmap")};
+    }
+    Hata Ciz(termalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
+             std::u16string_view metin, int64_t hucre, bool ters) override {
+        kayit.push_back("Ciz " + std::to_string(dc) + " x=" + std::to_string(x) +
+                        " y=" + std::to_string(y) + " w=" + std::to_string(w) +
+                        " bant=" + std::to_string(bant) + " n=" + std::to_string(metin.size()) +
+                        " hucre=" + std::to_string(hucre) + (ters ? " ters" : ""));
+        return hataMi("Ciz");
+    }
+    termalTutamakSonucu DC() override {
+        kayit.push_back("DC");
+        return {kDC, hataMi("DC")};
+    }
+    void DCSil(termalTutamak dc) override { kayit.push_back("DCSil " + std::to_string(dc)); }
+    Hata Flush() override {
+        kayit.push_back("Flush");
+        return hataMi("Flush");
+    }
+    termalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override {
+        kayit.push_back("Font " + std::to_string(h) + " " + std::to_string(hucre) +
+                        (kalin ? " kalin" : ""));
+        if (Hata e = hataMi("Font")) return {0, e};
+        return {sonraki++, {}};
+    }
+    void NesneSil(termalTutamak nesne) override {
+        kayit.push_back("NesneSil " + std::to_string(nesne));
+    }
+    termalTutamakSonucu Sec(termalTutamak dc, termalTutamak nesne) override {
+        const std::string n = std::to_string(nesne);
+        kayit.push_back("Sec " + std::to_string(dc) + " " + n);
+        if (Hata e = hataMi("Sec " + n)) return {0, e};
+        if (nesne == kBitmap || nesne == kIlkBitmap) return {oncekiBitmap(nesne), {}};
+        return {oncekiFont(nesne), {}};
+    }
+
+  private:
+    termalTutamak secilenBitmap = kIlkBitmap;
+    termalTutamak secilenFont = kIlkFont;
+    termalTutamak oncekiBitmap(termalTutamak yeni) { return std::exchange(secilenBitmap, yeni); }
+    termalTutamak oncekiFont(termalTutamak yeni) { return std::exchange(secilenFont, yeni); }
+};
+
+termalSatir satir(std::string metin, std::string hiza, bool kalin = false, bool ters = false) {
+    return termalSatir{std::move(metin), std::move(hiza), kalin, ters, 1};
+}
+
+class TermalGdi : public ::testing::Test {
+  protected:
+    std::shared_ptr<kayitGdi> api = std::make_shared<kayitGdi>();
+    termalGdi yuzey{api};
+
+    void acik(int64_t w = 576, int64_t h = 24) {
+        ASSERT_FALSE(yuzey.Ac(w, h));
+        api->kayit.clear();
+    }
+};
+
+TEST_F(TermalGdi, AcSelectsItsBitmapIntoANewContext) {
+    EXPECT_FALSE(yuzey.Ac(384, 24));
+    EXPECT_THAT(api->kayit, ElementsAre("DC", "Bitmap 384x24", "Sec 1 2"));
+}
+
+TEST_F(TermalGdi, AcRefusesBadSizesWithoutAcquiring) {
+    struct Durum {
+        int64_t w, h;
+    };
+    for (Durum d : {Durum{0, 24}, Durum{576, 0}, Durum{-8, 24}, Durum{8193, 65535}}) {
+        SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h));
+        EXPECT_EQ(yuzey.Ac(d.w, d.h).metin(), "Termal fiş yüzey alanı geçersiz");
+        yuzey.Kapat();
+        EXPECT_TRUE(api->kayit.empty());
+    }
+    // Past the size check without allocating two gigabytes: the context fails next.
+    api->basarisiz = {"DC"};
+    EXPECT_EQ(yuzey.Ac(8192, 65535).metin(), "DC olmadi");
+}
+
+TEST_F(TermalGdi, ShortPixelMemoryFailsAndCloseDeletesBitmapAndContext) {
+    api->eksikPiksel = 1;
+    EXPECT_EQ(yuzey.Ac(576, 24).metin(), "Termal fiş yüzey alanı geçersiz");
+    api->kayit.clear();
+    yuzey.Kapat();
+    EXPECT_THAT(api->kayit, ElementsAre("Flush", "NesneSil 2", "DCSil 1"));
+}
+
+TEST_F(TermalGdi, FailedAcquisitionReturnsTheOperationsErrorAndCloseReleasesWhatIsThere) {
+    struct Durum {
+        std::string islem;
+        std::vector<std::string> kapanis;
+    };
+    const std::vector<Durum> durumlar = {
+        {"DC", {"Flush", "DCSil 1"}},
+        {"Bitmap", {"Flush", "NesneSil 2", "DCSil 1"}},
+        {"Sec 2", {"Flush", "NesneSil 2", "DCSil 1"}},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.islem);
+        api->basarisiz = {d.islem};
+        EXPECT_EQ(yuzey.Ac(576, 24).metin(), d.islem + " olmadi");
+        api->kayit.clear();
+        yuzey.Kapat();
+        EXPECT_EQ(api->kayit, d.kapanis);
+        api->kayit.clear();
+    }
+}
+
+TEST_F(TermalGdi, AlignmentTruncatesTowardZero) {
+    struct Durum {
+        std::string hiza;
+        int64_t w;
+        int64_t x;
+    };
+    const std::vector<Durum> durumlar = {
+        {"sol", 576, 0},  {"orta", 576, 168}, {"sag", 576, 336}, {"Orta", 576, 0},
+        {"sag ", 576, 0}, {"orta", 229, -5},  {"sag", 229, -11},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.hiza + " " + std::to_string(d.w));
+        acik(d.w);
+        ASSERT_FALSE(yuzey.SatirCiz(satir("ÇAY 2 ADET", d.hiza), -24, 24, 48, 60));
+        EXPECT_EQ(api->kayit.back(), "Ciz 1 x=" + std::to_string(d.x) + " y=-24 w=" +
+                                         std::to_string(d.w) + " bant=60 n=10 hucre=24");
+        yuzey.Kapat();
+    }
+}
+
+TEST_F(TermalGdi, AFontIsCreatedOncePerKeyAndTheFirstOneIsPutBackAtClose) {
+    acik();
+    ASSERT_FALSE(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30));
+    ASSERT_FALSE(yuzey.SatirCiz(satir("B", "sol"), -24, 12, 24, 30));
+    ASSERT_FALSE(yuzey.SatirCiz(satir("C", "sol", true), 0, 12, 24, 30));
+    ASSERT_FALSE(yuzey.SatirCiz(satir("D", "sag", false, true), 0, 24, 48, 60));
+    EXPECT_THAT(
+        api->kayit,
+        ElementsAre("Font 24 12", "Sec 1 100", "Ciz 1 x=0 y=0 w=576 bant=30 n=1 hucre=12",
+                    "Sec 1 100", "Ciz 1 x=0 y=-24 w=576 bant=30 n=1 hucre=12", "Font 24 12 kalin",
+                    "Sec 1 101", "Ciz 1 x=0 y=0 w=576 bant=30 n=1 hucre=12", "Font 48 24",
+                    "Sec 1 102", "Ciz 1 x=552 y=0 w=576 bant=60 n=1 hucre=24 ters"));
+    api->kayit.clear();
+    yuzey.Kapat();
+    EXPECT_THAT(api->kayit, ElementsAre("Flush", "Sec 1 12", "Sec 1 11", "NesneSil 100",
+                                        "NesneSil 101", "NesneSil 102", "NesneSil 2", "DCSil 1"));
+}
+
+TEST_F(TermalGdi, FailedFontOrSelectionLeavesCacheAndFirstFontAlone) {
+    acik();
+    api->basarisiz = {"Font"};
+    EXPECT_EQ(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30).metin(), "Font olmadi");
+    api->basarisiz = {"Sec 100"};
+    EXPECT_EQ(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30).metin(), "Sec 100 olmadi");
+    api->basarisiz = {};
+    ASSERT_FALSE(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30));
+    EXPECT_THAT(api->kayit, ElementsAre("Font 24 12", "Font 24 12", "Sec 1 100", "Sec 1 100",
+                                        "Ciz 1 x=0 y=0 w=576 bant=30 n=1 hucre=12"));
+    api->kayit.clear();
+    yuzey.Kapat();
+    EXPECT_THAT(api->kayit, ElementsAre("Flush", "Sec 1 12", "Sec 1 11", "NesneSil 100",
+                                        "NesneSil 2", "DCSil 1"));
+}
+
+TEST_F(TermalGdi, DrawingErrorsComeBackUnchanged) {
+    acik();
+    api->basarisiz = {"Ciz"};
+    EXPECT_EQ(yuzey.SatirCiz(satir("", "sol", false, true), 0, 12, 24, 30).metin(), "Ciz olmadi");
+}
+
+TEST(TermalGdiKapat, AFailedRestoreDeletesTheContextBeforeFontsAndBitmap) {
+    for (const char* restore : {"Sec 12", "Sec 11"}) {
+        SCOPED_TRACE(restore);
+        auto api = std::make_shared<kayitGdi>();
+        termalGdi yuzey{api};
+        ASSERT_FALSE(yuzey.Ac(576, 24));
+        ASSERT_FALSE(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30));
+        api->basarisiz = {restore};
+        api->kayit.clear();
+        yuzey.Kapat();
+        EXPECT_THAT(api->kayit, ElementsAre("Flush", "Sec 1 12", "Sec 1 11", "DCSil 1",
+                                            "NesneSil 100", "NesneSil 2"));
+    }
+}
+
+TEST_F(TermalGdi, CloseIsHarmlessTwiceAndTheSurfaceOpensAgain) {
+    acik();
+    yuzey.Kapat();
+    api->kayit.clear();
+    yuzey.Kapat();
+    EXPECT_TRUE(api->kayit.empty());
+    EXPECT_FALSE(yuzey.Ac(576, 24));
+    EXPECT_THAT(api->kayit, ElementsAre("DC", "Bitmap 576x24", "Sec 1 2"));
+}
+
+TEST_F(TermalGdi, ReopeningAnOpenSurfaceReleasesTheFirstOne) {
+    acik();
+    EXPECT_FALSE(yuzey.Ac(384, 24));
+    EXPECT_THAT(api->kayit, ElementsAre("Flush", "Sec 1 11", "NesneSil 2", "DCSil 1", "DC",
+                                        "Bitmap 384x24", "Sec 1 2"));
+}
+
+TEST_F(TermalGdi, DestroyingAnOpenSurfaceReleasesIt) {
+    {
+        termalGdi gecici{api};
+        ASSERT_FALSE(gecici.Ac(8, 1));
+        api->kayit.clear();
+    }
+    EXPECT_THAT(api->kayit, ElementsAre("Flush", "Sec 1 11", "NesneSil 2", "DCSil 1"));
+}
+
+TEST_F(TermalGdi, ClearAndPixelsFlushFirstAndUseTheBitmapsOwnMemory) {
+    acik(16, 2);
+    ASSERT_FALSE(yuzey.Temizle());
+    EXPECT_THAT(api->bellek, Each(0x00FFFFFFu));
+    api->bellek[3] = 0;
+    auto p = yuzey.Pikseller();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->data(), api->bellek.data());
+    EXPECT_EQ(p->size(), 32u);
+    EXPECT_THAT(api->kayit, ElementsAre("Flush", "Flush"));
+}
+
+TEST_F(TermalGdi, AFailedFlushLeavesPixelsAndReturnsNone) {
+    acik(16, 2);
+    api->basarisiz = {"Flush"};
+    EXPECT_EQ(yuzey.Temizle().metin(), "Flush olmadi");
+    EXPECT_THAT(api->bellek, Each(0x123456u));
+    auto p = yuzey.Pikseller();
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().metin(), "Flush olmadi");
+}
+
+}  // namespace
+}  // namespace zentrik

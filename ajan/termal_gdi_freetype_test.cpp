@@ -1,0 +1,242 @@
+#include "ajan/termal_gdi_freetype.hpp"
+
+#include <ft2build.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include FT_FREETYPE_H
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temel/metin.hpp"
+
+namespace zentrik {
+namespace {
+
+using ::testing::Each;
+using ::testing::EndsWith;
+
+constexpr uint32_t kBeyaz = 0x00FFFFFF;
+const std::string kTurkceHarfler = "İıŞşĞğÇçÖöÜüÂâÎîÛû";
+
+// Pictures must not depend on which monospace face this machine prefers.
+Sonuc<termalYuz> dejavu(bool kalin) { return termalYuzAra("DejaVu Sans Mono", kalin); }
+
+std::u16string izinliHarfler() {
+    std::u16string harfler;
+    for (char16_t c = 0x20; c <= 0x7E; ++c) harfler += c;
+    return harfler + utf16ya(kTurkceHarfler);
+}
+
+struct resim {
+    int64_t w = 0;
+    int64_t h = 0;
+    std::vector<uint32_t> p;
+
+    bool siyah(int64_t x, int64_t y) const { return p[y * w + x] == 0; }
+    int64_t siyahSayisi() const { return std::count(p.begin(), p.end(), 0u); }
+};
+
+struct cizim {
+    termalSatir satir;
+    int64_t y = 0;
+    int64_t hucre = 24;
+    int64_t h = 48;
+    int64_t bant = 60;
+};
+
+resim ciz(const std::vector<cizim>& cizimler, int64_t w = 576, int64_t h = 60,
+          termalYuzBulFn yuzBul = dejavu) {
+    termalGdi yuzey(yeniFreetypeAPI(std::move(yuzBul)));
+    resim r{w, h, {}};
+    if (Hata e = yuzey.Ac(w, h)) {
+        ADD_FAILURE() << e.metin();
+        return r;
+    }
+    EXPECT_FALSE(yuzey.Temizle());
+    for (const cizim& c : cizimler) {
+        EXPECT_FALSE(yuzey.SatirCiz(c.satir, c.y, c.hucre, c.h, c.bant));
+    }
+    auto p = yuzey.Pikseller();
+    if (p) r.p.assign(p->begin(), p->end());
+    yuzey.Kapat();
+    return r;
+}
+
+termalSatir satir(std::string metin, std::string hiza = "sol", bool kalin = false,
+                  bool ters = false) {
+    return termalSatir{std::move(metin), std::move(hiza), kalin, ters, 1};
+}
+
+TEST(TermalFreetype, TheFacesAreFixedPitchAndHaveEveryAllowedLetter) {
+    for (const std::string aile : {"DejaVu Sans Mono", "monospace"}) {
+        for (bool kalin : {false, true}) {
+            SCOPED_TRACE(aile + (kalin ? " kalin" : ""));
+            const Sonuc<termalYuz> yuz = termalYuzAra(aile, kalin);
+            ASSERT_TRUE(yuz) << yuz.error().metin();
+            FT_Library kutuphane;
+            ASSERT_EQ(FT_Init_FreeType(&kutuphane), 0);
+            FT_Face ft;
+            ASSERT_EQ(FT_New_Face(kutuphane, yuz->dosya.c_str(), yuz->indeks, &ft), 0);
+            EXPECT_TRUE(FT_IS_FIXED_WIDTH(ft));
+            EXPECT_EQ((ft->style_flags & FT_STYLE_FLAG_BOLD) != 0, kalin);
+            for (char16_t c : izinliHarfler()) {
+                EXPECT_NE(FT_Get_Char_Index(ft, c), 0u) << "U+" << std::hex << int{c};
+            }
+            FT_Done_Face(ft);
+            FT_Done_FreeType(kutuphane);
+        }
+    }
+    EXPECT_THAT(dejavu(false)->dosya, EndsWith("/DejaVuSansMono.ttf"));
+    EXPECT_THAT(dejavu(true)->dosya, EndsWith("/DejaVuSansMono-Bold.ttf"));
+}
+
+TEST(TermalFreetype, EveryVisibleLetterDrawsInsideItsCellOnTheDefaultSurface) {
+    std::string harfler = kTurkceHarfler;
+    for (char c = 0x21; c <= 0x7E; ++c) harfler += c;
+    for (bool kalin : {false, true}) {
+        for (char16_t c : utf16ya(harfler)) {
+            const std::string harf = utf8e(std::u16string(1, c));
+            SCOPED_TRACE(harf + (kalin ? " kalin" : ""));
+            // Cell 1 of a 12 × 24 grid, as on 80 mm paper at size 1.
+            auto yuzey = yeniTermalCizici();
+            ASSERT_FALSE(yuzey->Ac(48, 30));
+            ASSERT_FALSE(yuzey->Temizle());
+            ASSERT_FALSE(yuzey->SatirCiz(satir(" " + harf, "sol", kalin), 3, 12, 24, 30));
+            auto p = yuzey->Pikseller();
+            ASSERT_TRUE(p);
+            int64_t icerde = 0;
+            for (int64_t i = 0; i < static_cast<int64_t>(p->size()); ++i) {
+                if ((*p)[i] == kBeyaz) continue;
+                ASSERT_EQ((*p)[i], 0u);
+                const int64_t x = i % 48, y = i / 48;
+                ASSERT_TRUE(x >= 12 && x < 24 && y >= 3 && y < 27) << x << "," << y;
+                ++icerde;
+            }
+            EXPECT_GT(icerde, 0);
+            yuzey->Kapat();
+        }
+    }
+}
+
+TEST(TermalFreetype, AlignmentMovesTheWholeLineByWholeCells) {
+    const resim sol = ciz({{satir("ÇAY 2 ADET", "sol", true)}});
+    const resim orta = ciz({{satir("ÇAY 2 ADET", "orta", true)}});
+    const resim sag = ciz({{satir("ÇAY 2 ADET", "sag", true)}});
+    ASSERT_GT(sol.siyahSayisi(), 0);
+    // Ten cells of 24 on 576 dots: centred from 168, right-aligned from 336.
+    for (int64_t y = 0; y < 60; ++y) {
+        for (int64_t x = 0; x < 240; ++x) {
+            ASSERT_EQ(orta.siyah(x + 168, y), sol.siyah(x, y)) << x << "," << y;
+            ASSERT_EQ(sag.siyah(x + 336, y), sol.siyah(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(sol.siyahSayisi(), orta.siyahSayisi());
+    EXPECT_EQ(sol.siyahSayisi(), sag.siyahSayisi());
+}
+
+TEST(TermalFreetype, GlyphIIsTheLettersOwnPictureAtXPlusITimesTheCell) {
+    const std::u16string metin = u"ÇAY 2 ADET";
+    const resim satirResmi = ciz({{satir(utf8e(metin), "orta")}});
+    resim birlesik{576, 60, std::vector<uint32_t>(576 * 60, kBeyaz)};
+    for (size_t i = 0; i < metin.size(); ++i) {
+        std::u16string tek(metin.size(), u' ');
+        tek[i] = metin[i];
+        const resim harf = ciz({{satir(utf8e(tek), "orta")}});
+        for (int64_t y = 0; y < 60; ++y) {
+            for (int64_t x = 0; x < 576; ++x) {
+                if (!harf.siyah(x, y)) continue;
+                const int64_t hucreBasi = 168 + static_cast<int64_t>(i) * 24;
+                ASSERT_TRUE(x >= hucreBasi && x < hucreBasi + 24 && y < 48) << i << ": " << x;
+                birlesik.p[y * 576 + x] = 0;
+            }
+        }
+    }
+    EXPECT_EQ(satirResmi.p, birlesik.p);
+}
+
+TEST(TermalFreetype, InverseFillsTheBandBlackAndDrawsWhite) {
+    const resim bos = ciz({{satir("", "sol", false, true)}});
+    EXPECT_THAT(bos.p, Each(0u));
+
+    // A band shifted up by 42 rows leaves 18 rows of it on the surface.
+    const resim kaydirilmis = ciz({{satir("", "sol", false, true), -42}});
+    for (int64_t y = 0; y < 60; ++y) {
+        for (int64_t x = 0; x < 576; x += 575) EXPECT_EQ(kaydirilmis.siyah(x, y), y < 18) << y;
+    }
+
+    const resim yazili = ciz({{satir("ŞİŞLİ", "orta", true, true)}});
+    const int64_t beyaz = std::count(yazili.p.begin(), yazili.p.end(), kBeyaz);
+    EXPECT_GT(beyaz, 0);
+    EXPECT_EQ(beyaz + yazili.siyahSayisi(), 576 * 60);
+    EXPECT_EQ(beyaz, ciz({{satir("ŞİŞLİ", "orta", true)}}).siyahSayisi());
+}
+
+TEST(TermalFreetype, WithoutInverseAnEmptyLineChangesNothing) {
+    EXPECT_THAT(ciz({{satir("", "orta")}}).p, Each(kBeyaz));
+}
+
+TEST(TermalFreetype, DrawingIsClippedAtTheSurfaceEdges) {
+    // 25 cells of 24 are wider than the surface, and the band starts above it.
+    const std::string genis(25, 'W');
+    const resim r = ciz({{satir(genis, "orta", false, true), -30},
+                         {satir(genis, "sag"), 40},
+                         {satir("ĞÜŞ", "sol"), 200}});
+    EXPECT_GT(r.siyahSayisi(), 0);
+    EXPECT_TRUE(
+        std::all_of(r.p.begin(), r.p.end(), [](uint32_t p) { return p == 0 || p == kBeyaz; }));
+}
+
+TEST(TermalFreetype, BadHandlesAndSizesFailWithoutDrawing) {
+    auto api = yeniFreetypeAPI(dejavu);
+    EXPECT_EQ(api->Sec(12345, 1).hata.metin(), "Fiş çizimi başarısız: Sec");
+    EXPECT_EQ(api->Ciz(12345, 0, 0, 8, 8, u"A", 8, false).metin(), "Fiş çizimi başarısız: Ciz");
+    EXPECT_EQ(api->Font(0, 12, false).hata.metin(), "Fiş çizimi başarısız: font");
+    const termalTutamakSonucu dc = api->DC();
+    ASSERT_FALSE(dc.hata);
+    EXPECT_EQ(api->Sec(dc.tutamak, dc.tutamak).hata.metin(), "Fiş çizimi başarısız: Sec");
+    EXPECT_EQ(api->Bitmap(0, 1).hata.metin(), "Fiş çizimi başarısız: bitmap");
+    api->DCSil(dc.tutamak);
+}
+
+TEST(TermalFreetype, AFaceThatCannotBeFoundFailsTheFont) {
+    auto api = yeniFreetypeAPI([](bool) -> Sonuc<termalYuz> { return termalYuz{"/yok.ttf", 0}; });
+    EXPECT_EQ(api->Font(24, 12, false).hata.metin(), "Fiş çizimi başarısız: FT_New_Face");
+    const Hata yok("yuz yok");
+    auto bulunamaz = yeniFreetypeAPI([&](bool) -> Sonuc<termalYuz> { return hataDon(yok); });
+    EXPECT_EQ(bulunamaz->Font(24, 12, false).hata, yok);
+}
+
+// A plain PBM: "P1", width and height, then one digit per pixel, 1 for black.
+std::string pbm(const resim& r) {
+    std::ostringstream o;
+    o << "P1\n" << r.w << " " << r.h << "\n";
+    for (int64_t y = 0; y < r.h; ++y) {
+        for (int64_t x = 0; x < r.w; ++x) o << (r.siyah(x, y) ? '1' : '0');
+        o << "\n";
+    }
+    return o.str();
+}
+
+// DejaVu Sans Mono 2.37 through FreeType 2.12 in 1-bit mode, cells of 12 × 24
+// in a 30-row band, as on 80 mm paper at size 1.
+TEST(TermalFreetype, AMixedLineMatchesItsPicture) {
+    const resim r =
+        ciz({{satir("Fiş: ŞİŞLİ çay ığdır ÖÜ âîû #42", "sol"), 0, 12, 24, 30}}, 384, 30);
+    const auto yol =
+        std::filesystem::path(__FILE__).parent_path() / "test_verisi" / "termal_satir.pbm";
+    std::ifstream dosya(yol, std::ios::binary);
+    const std::string beklenen((std::istreambuf_iterator<char>(dosya)), {});
+    const std::string gercek = pbm(r);
+    if (gercek != beklenen) {
+        const auto cikti = std::filesystem::temp_directory_path() / "termal_satir.pbm";
+        std::ofstream(cikti, std::ios::binary) << gercek;
+        ADD_FAILURE() << "the picture differs from " << yol << "; this run drew " << cikti;
+    }
+}
+
+}  // namespace
+}  // namespace zentrik
