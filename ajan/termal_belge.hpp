@@ -1,8 +1,11 @@
-// The thermal receipt document. Provisional part: only what the drawing
-// surface and the rasterizer need until the document reader lands.
+// The thermal receipt document: strict reading, validation, and the exact
+// size of the printer data it will produce.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +14,8 @@
 
 namespace zentrik {
 
-// "Fiş baskı boyutu sınırını aşıyor".
+// "Fiş baskı boyutu sınırını aşıyor": the printer data would pass
+// ciktiSiniriBayt. One shared value, so the rasterizer returns the same one.
 extern const Hata errBaskiBoyutu;
 
 struct termalOlcu {
@@ -22,20 +26,23 @@ struct termalOlcu {
     int64_t SeritYukseklikNokta = 0;
     int64_t BelgeSiniriBayt = 0;
     int64_t CiktiSiniriBayt = 0;
+    bool operator==(const termalOlcu&) const = default;
 };
 
 struct termalSatir {
-    std::string Metin;
-    std::string Hiza;
+    std::string Metin;  // UTF-8
+    std::string Hiza;   // "sol", "orta" or "sag"
     bool Kalin = false;
     bool Ters = false;
     int64_t Boyut = 0;
+    bool operator==(const termalSatir&) const = default;
 };
 
 struct termalAdim {
-    std::string Tur;
-    std::string Ham;
-    termalSatir Satir;
+    std::string Tur;    // "ham" or "cizim"
+    std::string Ham;    // the decoded bytes of a raw step
+    termalSatir Satir;  // a text step's line
+    bool operator==(const termalAdim&) const = default;
 };
 
 struct termalBelge {
@@ -49,7 +56,31 @@ struct termalBelge {
 // "Termal fiş " + alan + " alanı geçersiz".
 Hata termalHata(std::string_view alan);
 
+// Whether a text line may hold the code point: printable ASCII and the
+// eighteen Turkish letters "İıŞşĞğÇçÖöÜüÂâÎîÛû".
+bool termalIzinliKarakter(int32_t kodNoktasi);
+
+// Parses and validates a whole receipt document; the first failed check wins.
 Sonuc<termalBelge> termalBelgeCoz(std::string_view govde);
+
+// The exact length of the printer data of all copies, or errBaskiBoyutu.
+// The record must satisfy termalBelgeCoz's geometry rules.
 Sonuc<int64_t> termalCiktiBoyu(const termalBelge& belge);
+
+// Member name -> the member's value as raw JSON text.
+using termalUyeler = std::map<std::string, std::string, std::less<>>;
+
+// The strict object reader: exactly the listed members, each once, none null,
+// and nothing but white space after the object.
+Sonuc<termalUyeler> termalNesne(std::string_view json,
+                                std::initializer_list<std::string_view> adlar);
+
+// Decodes one member as bool, std::string or int64_t; on failure the error
+// names the member.
+template <class T>
+Sonuc<T> termalAlan(const termalUyeler& uyeler, std::string_view ad);
+extern template Sonuc<bool> termalAlan<bool>(const termalUyeler&, std::string_view);
+extern template Sonuc<int64_t> termalAlan<int64_t>(const termalUyeler&, std::string_view);
+extern template Sonuc<std::string> termalAlan<std::string>(const termalUyeler&, std::string_view);
 
 }  // namespace zentrik

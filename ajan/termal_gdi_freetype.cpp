@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "temel/metin.hpp"
+#include "ajan/termal_belge.hpp"
 
 namespace zentrik {
 
@@ -21,9 +21,6 @@ namespace {
 
 constexpr uint32_t kSiyah = 0;
 constexpr uint32_t kBeyaz = 0x00FFFFFF;
-
-// Every character a receipt line may hold: printable ASCII and the Turkish letters.
-constexpr std::u16string_view kTurkceHarfler = u"İıŞşĞğÇçÖöÜüÂâÎîÛû";
 
 Hata cizimHatasi(std::string_view adim) {
     return Hata("Fiş çizimi başarısız: " + std::string(adim));
@@ -38,14 +35,17 @@ struct desenSahibi {
     }
 };
 
+// Whether the face has a glyph for every character a receipt line may hold;
+// all of them lie below U+0180.
 bool hepsiVar(FcPattern* desen) {
     FcCharSet* harfler = nullptr;
     if (FcPatternGetCharSet(desen, FC_CHARSET, 0, &harfler) != FcResultMatch) return false;
-    for (FcChar32 c = 0x20; c <= 0x7E; ++c) {
-        if (!FcCharSetHasChar(harfler, c)) return false;
+    for (int32_t c = 0; c < 0x180; ++c) {
+        if (termalIzinliKarakter(c) && !FcCharSetHasChar(harfler, static_cast<FcChar32>(c))) {
+            return false;
+        }
     }
-    return std::all_of(kTurkceHarfler.begin(), kTurkceHarfler.end(),
-                       [&](char16_t c) { return FcCharSetHasChar(harfler, c); });
+    return true;
 }
 
 bool uygun(FcPattern* desen, bool kalin) {

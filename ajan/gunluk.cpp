@@ -1,0 +1,88 @@
+#include "ajan/gunluk.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include "temel/zaman.hpp"
+
+namespace zentrik {
+
+namespace {
+
+// "2026/12/15 14:03:09 " in local time.
+std::string zamanDamgasi() {
+    const std::tm t = yerelTakvim(std::chrono::system_clock::now());
+    char tampon[80];
+    std::snprintf(tampon, sizeof tampon, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return tampon;
+}
+
+// Taken as the count at opening: a file over the cap is emptied by its path
+// first; when that fails the old size stands, so the first line empties it.
+int64_t baslangicBoyutu(const std::string& yol, int64_t sinir) {
+    const Sonuc<int64_t> boyut = dosyaBoyutu(yol);
+    if (!boyut) return 0;
+    if (*boyut > sinir && !dosyaKes(yol, 0)) return 0;
+    return *boyut;
+}
+
+}  // namespace
+
+Gunluk::Gunluk(std::shared_ptr<Yazar> hedef) : hedef_(std::move(hedef)) {}
+
+void Gunluk::yaz(std::string_view mesaj) {
+    std::lock_guard kilit(mu_);
+    std::string satir = zamanDamgasi();
+    satir.append(mesaj);
+    if (mesaj.empty() || mesaj.back() != '\n') satir += '\n';
+    hedef_->Write(satir);
+}
+
+sinirliDosya::sinirliDosya(std::unique_ptr<Dosya> f, int64_t sinir, int64_t yazilan)
+    : f_(std::move(f)), sinir_(sinir), yazilan_(yazilan) {}
+
+YazmaSonucu sinirliDosya::Write(std::string_view veri) {
+    if (yazilan_ + static_cast<int64_t>(veri.size()) > sinir_) {
+        if (Hata h = f_->Truncate(0)) return {0, h};
+        if (Sonuc<int64_t> konum = f_->Seek(0, Nereden::Bas); !konum) return {0, konum.error()};
+        yazilan_ = 0;
+    }
+    YazmaSonucu s = f_->Write(veri);
+    yazilan_ += static_cast<int64_t>(s.yazilan);
+    return s;
+}
+
+Hata sinirliDosya::Close() { return f_->Close(); }
+
+YazmaSonucu CokluYazar::Write(std::string_view veri) {
+    for (const std::shared_ptr<Yazar>& h : hedefler_) {
+        YazmaSonucu s = h->Write(veri);
+        if (s.hata) return s;
+        if (s.yazilan != veri.size()) return {s.yazilan, Hata("short write")};
+    }
+    return {veri.size(), {}};
+}
+
+Sonuc<AcikGunluk> gunlukAcSinirli(const std::string& dizin, int64_t sinir,
+                                  std::shared_ptr<Yazar> konsol) {
+    if (Hata h = dizinleriOlustur(dizin)) return hataDon(h);
+    const std::string yol = yolBirlestir(dizin, "ajan.log");
+    const int64_t yazilan = baslangicBoyutu(yol, sinir);
+    Sonuc<std::unique_ptr<Dosya>> f = yazmayaAc(yol);
+    if (!f) return hataDon(f.error());
+    if (Sonuc<int64_t> son = (*f)->Seek(0, Nereden::Son); !son) {
+        (*f)->Close();
+        return hataDon(son.error());
+    }
+    auto dosya = std::make_shared<sinirliDosya>(std::move(*f), sinir, yazilan);
+    auto cikis = std::make_shared<CokluYazar>(
+        std::initializer_list<std::shared_ptr<Yazar>>{dosya, std::move(konsol)});
+    return AcikGunluk{std::make_unique<Gunluk>(std::move(cikis)), std::move(dosya)};
+}
+
+Sonuc<AcikGunluk> gunlukAc(const std::string& dizin, std::shared_ptr<Yazar> konsol) {
+    return gunlukAcSinirli(dizin, gunlukSiniri, std::move(konsol));
+}
+
+}  // namespace zentrik

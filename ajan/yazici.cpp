@@ -1,0 +1,95 @@
+#include "ajan/yazici.hpp"
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "ajan/yazici_tcp.hpp"
+#include "temel/metin.hpp"
+
+namespace zentrik {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kSpoolerOnEki = "spooler:";
+constexpr std::string_view kTcpOnEki = "tcp:";
+
+struct HostPort {
+    std::string_view host;
+    std::string_view port;
+};
+
+// The usual host:port rule; an IPv6 host stands in square brackets.
+std::optional<HostPort> hostPortAyir(std::string_view t) {
+    const size_t sonIkiNokta = t.rfind(':');
+    if (sonIkiNokta == std::string_view::npos) return std::nullopt;
+    const std::string_view port = t.substr(sonIkiNokta + 1);
+    if (t.starts_with('[')) {
+        const size_t kapanis = t.find(']');
+        if (kapanis == std::string_view::npos || kapanis + 1 != sonIkiNokta) return std::nullopt;
+        if (t.find('[', 1) != std::string_view::npos) return std::nullopt;
+        if (t.find(']', kapanis + 1) != std::string_view::npos) return std::nullopt;
+        return HostPort{t.substr(1, kapanis - 1), port};
+    }
+    const std::string_view host = t.substr(0, sonIkiNokta);
+    if (host.find(':') != std::string_view::npos) return std::nullopt;
+    if (t.find_first_of("[]") != std::string_view::npos) return std::nullopt;
+    return HostPort{host, port};
+}
+
+// A base-10 integer with an optional sign, nothing else around it, from 1 to 65535.
+bool portGecerli(std::string_view p) {
+    bool eksi = false;
+    if (!p.empty() && (p.front() == '+' || p.front() == '-')) {
+        eksi = p.front() == '-';
+        p.remove_prefix(1);
+    }
+    if (p.empty()) return false;
+    long deger = 0;
+    for (const char c : p) {
+        if (c < '0' || c > '9') return false;
+        // Beyond the range the value only has to stay too big, not exact.
+        if (deger <= 65535) deger = deger * 10 + (c - '0');
+    }
+    return !eksi && deger >= 1 && deger <= 65535;
+}
+
+Sonuc<Hedef> tcpHedefi(std::string_view geriKalan) {
+    const std::string_view t = kirp(geriKalan);
+    const std::optional<HostPort> hp = hostPortAyir(t);
+    if (!hp || hp->host.empty()) {
+        return hataDon(Hata("tcp hedefi host:port biciminde olmali: " + tirnakla(t)));
+    }
+    if (!portGecerli(hp->port)) {
+        return hataDon(Hata("tcp portu 1-65535 arasinda olmali: " + tirnakla(hp->port)));
+    }
+    std::string adres(hp->host);
+    if (adres.find(':') != std::string::npos) adres = "[" + adres + "]";
+    adres += ':';
+    adres += hp->port;
+    return Hedef{"tcp", std::move(adres)};
+}
+
+}  // namespace
+
+Hata bas(const std::string& hedef, const std::string& govde) {
+    if (govde.empty()) return Hata("bos govde");
+    Sonuc<Hedef> h = hedefAyristir(hedef);
+    if (!h) return h.error();
+    if (h->tur == "tcp") return tcpBas(h->adres, govde, 5s, 10s);
+    return spoolerBas(h->adres, govde);
+}
+
+Sonuc<Hedef> hedefAyristir(const std::string& hedef) {
+    const std::string_view h = hedef;
+    if (h.starts_with(kSpoolerOnEki)) {
+        const std::string_view ad = kirp(h.substr(kSpoolerOnEki.size()));
+        if (ad.empty()) return hataDon(Hata("spooler hedefinde yazici adi yok"));
+        return Hedef{"spooler", std::string(ad)};
+    }
+    if (h.starts_with(kTcpOnEki)) return tcpHedefi(h.substr(kTcpOnEki.size()));
+    return hataDon(Hata("bilinmeyen hedef: " + tirnakla(h)));
+}
+
+}  // namespace zentrik

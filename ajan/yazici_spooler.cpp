@@ -1,0 +1,62 @@
+#include "ajan/yazici_spooler.hpp"
+
+namespace zentrik {
+namespace {
+
+// Once the document has begun it is finished on every return: ended when
+// every byte was accepted, abandoned otherwise; the queue is closed last.
+class acikBelge {
+  public:
+    explicit acikBelge(spoolerCagrilari& c) : c_(c) {}
+    acikBelge(const acikBelge&) = delete;
+    acikBelge& operator=(const acikBelge&) = delete;
+    ~acikBelge() {
+        if (basarili_) {
+            c_.SayfaBitir();
+            c_.BelgeBitir();
+        } else {
+            c_.Iptal();
+        }
+    }
+    void basarili() { basarili_ = true; }
+
+  private:
+    spoolerCagrilari& c_;
+    bool basarili_ = false;
+};
+
+class acikKuyruk {
+  public:
+    explicit acikKuyruk(spoolerCagrilari& c) : c_(c) {}
+    acikKuyruk(const acikKuyruk&) = delete;
+    acikKuyruk& operator=(const acikKuyruk&) = delete;
+    ~acikKuyruk() { c_.Kapat(); }
+
+  private:
+    spoolerCagrilari& c_;
+};
+
+}  // namespace
+
+Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_view govde) {
+    if (Hata h = c.Ac(yaziciAdi)) return h;
+    const acikKuyruk kuyruk(c);
+
+    const std::string durum = c.Durum();
+    if (durum != "hazir") return Hata("yazici " + durum);
+
+    if (Hata h = c.BelgeBasla()) return h;
+    acikBelge belge(c);
+
+    if (Hata h = c.SayfaBasla()) return h;
+    const Sonuc<size_t> yazilan = c.Yaz(govde);
+    if (!yazilan) return yazilan.error();
+    if (*yazilan != govde.size()) {
+        return Hata("eksik yazildi: " + std::to_string(*yazilan) + "/" +
+                    std::to_string(govde.size()) + " bayt");
+    }
+    belge.basarili();
+    return {};
+}
+
+}  // namespace zentrik

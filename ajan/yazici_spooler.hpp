@@ -1,0 +1,38 @@
+// The spooler output's steps, written against the spooler operations on one
+// printer queue so that they run on any system.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "temel/hata.hpp"
+
+namespace zentrik {
+
+// The spooler operations on one printer queue; one object serves one job.
+class spoolerCagrilari {
+  public:
+    virtual ~spoolerCagrilari() = default;
+    // Opens the named queue; later operations act on it.
+    virtual Hata Ac(const std::string& yaziciAdi) = 0;
+    // Starts a "RAW" document named "Zentrik fis".
+    virtual Hata BelgeBasla() = 0;
+    virtual void BelgeBitir() = 0;
+    // "hazir", "kagit-yok", "cevrimdisi" or "hata"; "hazir" when unreadable.
+    virtual std::string Durum() = 0;
+    // Abandons the started document.
+    virtual void Iptal() = 0;
+    virtual void Kapat() = 0;
+    virtual Hata SayfaBasla() = 0;
+    virtual void SayfaBitir() = 0;
+    // Hands the bytes (non-empty) to the document in one call; the count accepted.
+    virtual Sonuc<size_t> Yaz(std::string_view veri) = 0;
+};
+
+// Prints the body as one single-page document, only to a queue whose status
+// is "hazir". No error means the spooler accepted every byte and the
+// document was ended.
+Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_view govde);
+
+}  // namespace zentrik

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "temel/dosya.hpp"
+#include "testler/gecici_dizin.hpp"
+
+namespace zentrik {
+namespace {
+
+mode_t kip(const std::string& yol) {
+    struct stat st {};
+    EXPECT_EQ(::stat(yol.c_str(), &st), 0) << yol;
+    return st.st_mode & 07777;
+}
+
+TEST(DosyaPosix, YeniDizinler0700YeniDosyalar0600) {
+    test::GeciciDizin d;
+    const mode_t eski = ::umask(0);
+    ASSERT_FALSE(dizinleriOlustur(d.yol("a/b")));
+    ASSERT_FALSE(dosyaYaz(d.yol("a/b/f"), "x"));
+    auto g = yazmayaAc(d.yol("a/g"));
+    ::umask(eski);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(kip(d.yol("a")), 0700u);
+    EXPECT_EQ(kip(d.yol("a/b")), 0700u);
+    EXPECT_EQ(kip(d.yol("a/b/f")), 0600u);
+    EXPECT_EQ(kip(d.yol("a/g")), 0600u);
+}
+
+TEST(DosyaPosix, YenidenYazmaKipiKorur) {
+    test::GeciciDizin d;
+    const std::string yol = d.yol("f");
+    ASSERT_FALSE(dosyaYaz(yol, "x"));
+    ASSERT_EQ(::chmod(yol.c_str(), 0640), 0);
+    ASSERT_FALSE(dosyaYaz(yol, "yy"));
+    EXPECT_EQ(kip(yol), 0640u);
+}
+
+TEST(DosyaPosix, HataMetniIslemYolVeNeden) {
+    test::GeciciDizin d;
+    const std::string yol = d.yol("yok");
+    EXPECT_EQ(dosyaOku(yol).error().metin(), "open " + yol + ": no such file or directory");
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string kilitli = d.yol("kilitli");
+    ASSERT_FALSE(dosyaYaz(kilitli, "x"));
+    ASSERT_EQ(::chmod(kilitli.c_str(), 0), 0);
+    const Sonuc<std::string> okuma = dosyaOku(kilitli);
+    ASSERT_FALSE(okuma);
+    EXPECT_EQ(okuma.error().metin(), "open " + kilitli + ": permission denied");
+    EXPECT_FALSE(okuma.error().iceriyor(errDosyaYok));
+}
+
+}  // namespace
+}  // namespace zentrik

@@ -1,0 +1,54 @@
+// The HTTP(S) transport: one request and its reply, inside a run context.
+// libcurl serves it on Linux (http_curl.cpp), WinHTTP on Windows
+// (http_windows.cpp).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "temel/baglam.hpp"
+#include "temel/hata.hpp"
+
+namespace zentrik {
+
+struct HttpIstek {
+    std::string yontem;  // "GET", "POST", "PUT"
+    std::string url;
+    // Sent as given; the transport adds only what the protocol needs
+    // (Host, Content-Length) and never "Expect" or "Accept-Encoding".
+    std::vector<std::pair<std::string, std::string>> basliklar;
+    std::optional<std::string> govde;
+    // How many bytes of the reply body to keep, by the reply's status. Reading
+    // stops at that count, so 0 leaves the body unread.
+    std::function<size_t(int durum)> govdeSiniri;
+};
+
+struct HttpYanit {
+    int durum = 0;
+    std::string govde;
+    // The body went on past its limit; `govde` holds its first bytes.
+    bool kesik = false;
+};
+
+class HttpIstemci {
+  public:
+    virtual ~HttpIstemci() = default;
+
+    // Sends one request and reads its reply. Cancelling `b` ends the request
+    // at once; b.sonAn(), measured with b.simdi(), bounds everything from
+    // connecting to the end of the body. Certificates are verified against
+    // the system's trusted roots. A transport failure names the method and
+    // the URL ("GET http://...: ...") and keeps errIptalEdildi or errSureDoldu
+    // as its cause when the context ended it. Not for use by two threads at once.
+    virtual Sonuc<HttpYanit> gonder(const Baglam& b, const HttpIstek& istek) = 0;
+};
+
+// The platform's transport, with its own connection reuse.
+std::unique_ptr<HttpIstemci> yeniHttpIstemci();
+
+}  // namespace zentrik

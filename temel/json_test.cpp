@@ -1,0 +1,284 @@
+#include "temel/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace zentrik {
+namespace {
+
+struct Kayit {
+    std::string ad;
+    bool acik = false;
+    int64_t sayi = 0;
+    std::string veri;
+};
+
+struct Kutu {
+    std::string etiket;
+    Kayit ic;
+    std::vector<Kayit> liste;
+};
+
+void kayitAlanlari(JsonAlanlar& f, Kayit& k) {
+    f.metin("ad", k.ad);
+    f.mantiksal("acik", k.acik);
+    f.tamsayi("sayi", k.sayi);
+    f.bayt("veri", k.veri);
+}
+
+Hata kayitCoz(std::string_view metin, Kayit& k) {
+    return jsonCoz(metin, [&](JsonAlanlar& f) { kayitAlanlari(f, k); });
+}
+
+Hata kutuCoz(std::string_view metin, Kutu& k) {
+    return jsonCoz(metin, [&](JsonAlanlar& f) {
+        f.metin("etiket", k.etiket);
+        f.nesne("ic", k.ic, kayitAlanlari);
+        f.nesneDizisi("liste", k.liste, kayitAlanlari);
+    });
+}
+
+TEST(JsonOku, AlanlariDoldurur) {
+    Kayit k;
+    ASSERT_FALSE(
+        kayitCoz(R"( {"ad":"yaz\u0131c\u0131 \"1\"","acik":true,"sayi":-42,"veri":"AQI="} )", k));
+    EXPECT_EQ(k.ad, "yaz\u0131c\u0131 \"1\"");
+    EXPECT_TRUE(k.acik);
+    EXPECT_EQ(k.sayi, -42);
+    EXPECT_EQ(k.veri, std::string("\x01\x02"));
+}
+
+TEST(JsonOku, AnahtarlarHarfBuyuklugunuGozetmezBilinmeyenleriAtlar) {
+    Kayit k;
+    ASSERT_FALSE(
+        kayitCoz(R"({"AD":"a","Acik":true,"sAYI":7,"bilinmeyen":{"ad":"x","y":[1,{"z":null}]},
+                              "baska":[{"ad":"y"}],"son":"z"})",
+                 k));
+    EXPECT_EQ(k.ad, "a");
+    EXPECT_TRUE(k.acik);
+    EXPECT_EQ(k.sayi, 7);
+}
+
+TEST(JsonOku, SonrakiTekrarKazanirNullBosBirakir) {
+    Kayit k;
+    ASSERT_FALSE(
+        kayitCoz(R"({"ad":"ilk","ad":"son","sayi":1,"sayi":2,"veri":null,"acik":null})", k));
+    EXPECT_EQ(k.ad, "son");
+    EXPECT_EQ(k.sayi, 2);
+    EXPECT_EQ(k.veri, "");
+    EXPECT_FALSE(k.acik);
+
+    Kayit n;
+    n.ad = "dokunulmadi";
+    ASSERT_FALSE(kayitCoz(" null ", n));
+    EXPECT_EQ(n.ad, "dokunulmadi");
+
+    Kayit t;
+    ASSERT_FALSE(kayitCoz(R"({"ad":"x","ad":null})", t));
+    EXPECT_EQ(t.ad, "");
+}
+
+TEST(JsonOku, TamsayiSinirlari) {
+    Kayit k;
+    ASSERT_FALSE(kayitCoz(R"({"sayi":-9223372036854775808})", k));
+    EXPECT_EQ(k.sayi, std::numeric_limits<int64_t>::min());
+    ASSERT_FALSE(kayitCoz(R"({"sayi":9223372036854775807})", k));
+    EXPECT_EQ(k.sayi, std::numeric_limits<int64_t>::max());
+    ASSERT_FALSE(kayitCoz(R"({"sayi":-0})", k));
+    EXPECT_EQ(k.sayi, 0);
+}
+
+TEST(JsonOku, IcNesneVeNesneDizisi) {
+    Kutu k;
+    ASSERT_FALSE(kutuCoz(R"({"etiket":"e","ic":{"ad":"i","sayi":3},
+        "liste":[{"ad":"a"},null,{"AD":"c","veri":"YQ=="}]})",
+                         k));
+    EXPECT_EQ(k.etiket, "e");
+    EXPECT_EQ(k.ic.ad, "i");
+    EXPECT_EQ(k.ic.sayi, 3);
+    ASSERT_EQ(k.liste.size(), 3u);
+    EXPECT_EQ(k.liste[0].ad, "a");
+    EXPECT_EQ(k.liste[1].ad, "");
+    EXPECT_EQ(k.liste[2].ad, "c");
+    EXPECT_EQ(k.liste[2].veri, "a");
+
+    // A later duplicate replaces the whole list and the whole object; null empties them.
+    Kutu t;
+    ASSERT_FALSE(kutuCoz(R"({"liste":[{"ad":"a"},{"ad":"b"}],"liste":[{"ad":"c"}],
+        "ic":{"ad":"x","sayi":1},"ic":{"sayi":2}})",
+                         t));
+    ASSERT_EQ(t.liste.size(), 1u);
+    EXPECT_EQ(t.liste[0].ad, "c");
+    EXPECT_EQ(t.ic.ad, "");
+    EXPECT_EQ(t.ic.sayi, 2);
+    ASSERT_FALSE(kutuCoz(R"({"liste":null,"ic":null})", t));
+    EXPECT_TRUE(t.liste.empty());
+    EXPECT_EQ(t.ic.sayi, 0);
+}
+
+TEST(JsonOku, CozmeHatalari) {
+    const std::pair<std::string, const char*> durumlar[] = {
+        {"", "json cozulemedi: bayt 0: bos girdi"},
+        {" \n\t ", "json cozulemedi: bayt 4: bos girdi"},
+        {"\xEF\xBB\xBF{}", "json cozulemedi: bayt 0: bayt sirasi isareti (BOM) ile basliyor"},
+        {"{} x", "json cozulemedi: bayt 3: degerden sonra fazla girdi"},
+        {"{}{}", "json cozulemedi: bayt 2: degerden sonra fazla girdi"},
+        {std::string("{}\0x", 4), "json cozulemedi: bayt 2: degerden sonra fazla girdi"},
+        {std::string("{\"ad\":\"a\0\"}", 11), "json cozulemedi: bayt 8: metin kapanmadi"},
+        {R"({"ad":"a)", "json cozulemedi: bayt 8: girdi erken bitti"},
+        {R"({"ad":)", "json cozulemedi: bayt 6: girdi erken bitti"},
+        {R"({"ad" "a"})", "json cozulemedi: bayt 6: nesnede ':' bekleniyordu"},
+        {R"({"ad":"a",})", "json cozulemedi: bayt 10: nesnede uye adi bekleniyordu"},
+        {R"({"ad":"a" "b"})", "json cozulemedi: bayt 10: nesnede ',' ya da '}' bekleniyordu"},
+        {R"({"x":[1 2]})", "json cozulemedi: bayt 8: dizide ',' ya da ']' bekleniyordu"},
+        {R"({"ad":tru})", "json cozulemedi: bayt 9: gecersiz deger"},
+        {R"({"ad":"\x"})", "json cozulemedi: bayt 7: gecersiz kacis"},
+        {R"({"ad":"\u12g4"})", "json cozulemedi: bayt 7: gecersiz \\u kacisi"},
+        {R"({"ad":"\ud800x"})", "json cozulemedi: bayt 7: gecersiz vekil cifti"},
+        {"{\"ad\":\"\xff\"}", "json cozulemedi: bayt 7: gecersiz utf-8"},
+        {"{\"\xc3\x28\":1}", "json cozulemedi: bayt 2: gecersiz utf-8"},
+        {R"({"x":1e999})", "json cozulemedi: bayt 5: sayi cok buyuk"},
+        {R"({"x":1.})", "json cozulemedi: bayt 7: sayinin kesir kismi eksik"},
+        {"[]", "json cozulemedi: bayt 0: kok deger nesne olmali"},
+        {R"("x")", "json cozulemedi: bayt 3: kok deger nesne olmali"},
+        {"1", "json cozulemedi: bayt 0: kok deger nesne olmali"},
+        {R"({"ad":1})", "json cozulemedi: bayt 6: \"ad\" alani metin olmali"},
+        {R"({"ad":{}})", "json cozulemedi: bayt 6: \"ad\" alani metin olmali"},
+        {R"({"ad":[]})", "json cozulemedi: bayt 6: \"ad\" alani metin olmali"},
+        {R"({"acik":"true"})", "json cozulemedi: bayt 14: \"acik\" alani true ya da false olmali"},
+        {R"({"sayi":"1"})", "json cozulemedi: bayt 11: \"sayi\" alani tamsayi olmali"},
+        {R"({"sayi":1.0})", "json cozulemedi: bayt 8: \"sayi\" alani 64 bitlik tamsayi olmali"},
+        {R"({"sayi":1e3})", "json cozulemedi: bayt 8: \"sayi\" alani 64 bitlik tamsayi olmali"},
+        {R"({"sayi":9223372036854775808})",
+         "json cozulemedi: bayt 8: \"sayi\" alani 64 bitlik tamsayi olmali"},
+        {R"({"sayi":-9223372036854775809})",
+         "json cozulemedi: bayt 8: \"sayi\" alani 64 bitlik tamsayi olmali"},
+        {R"({"veri":"AQ="})",
+         "json cozulemedi: bayt 13: \"veri\" alani: gecersiz base64 verisi: bayt 0"},
+        {R"({"veri":true})", "json cozulemedi: bayt 12: \"veri\" alani base64 metin olmali"},
+    };
+    for (const auto& [girdi, beklenen] : durumlar) {
+        Kayit k;
+        EXPECT_EQ(kayitCoz(girdi, k).metin(), beklenen) << girdi;
+    }
+}
+
+TEST(JsonOku, IcYapilardakiHatalarYoluyla) {
+    const std::pair<std::string, const char*> durumlar[] = {
+        {R"({"liste":[{"ad":"a"},{"sayi":true}]})",
+         "json cozulemedi: bayt 33: \"liste[1].sayi\" alani tamsayi olmali"},
+        {R"({"liste":[{},1]})", "json cozulemedi: bayt 13: \"liste[1]\" nesne olmali"},
+        {R"({"liste":{}})", "json cozulemedi: bayt 9: \"liste\" alani nesne dizisi olmali"},
+        {R"({"ic":{"veri":"@"}})",
+         "json cozulemedi: bayt 17: \"ic.veri\" alani: gecersiz base64 verisi: bayt 0"},
+        {R"({"ic":[]})", "json cozulemedi: bayt 6: \"ic\" alani nesne olmali"},
+    };
+    for (const auto& [girdi, beklenen] : durumlar) {
+        Kutu k;
+        EXPECT_EQ(kutuCoz(girdi, k).metin(), beklenen) << girdi;
+    }
+}
+
+TEST(JsonOku, DerinIcIceYiginiTasirmaz) {
+    constexpr size_t derinlik = 100000;
+    const std::string diziler = std::string(derinlik, '[') + std::string(derinlik, ']');
+    const std::string nesneler = [] {
+        std::string s;
+        for (size_t i = 0; i < derinlik; ++i) s += "{\"a\":";
+        return s + "1" + std::string(derinlik, '}');
+    }();
+
+    Kayit k;
+    EXPECT_FALSE(kayitCoz("{\"x\":" + diziler + ",\"ad\":\"sonra\"}", k));
+    EXPECT_EQ(k.ad, "sonra");
+    EXPECT_FALSE(kayitCoz("{\"x\":" + nesneler + "}", k));
+    EXPECT_EQ(kayitCoz(diziler, k).metin(), "json cozulemedi: bayt 0: kok deger nesne olmali");
+    // Unclosed: the error comes at the end without walking back up the nesting.
+    EXPECT_EQ(kayitCoz("{\"x\":" + std::string(derinlik, '['), k).metin(),
+              "json cozulemedi: bayt 100005: girdi erken bitti");
+}
+
+TEST(JsonYaz, SiktirVeVerilenSiradaYazar) {
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("b").mantiksal(true);
+        y.anahtar("a").metin("x");
+        y.anahtar("liste").dizi([&] {
+            y.nesne([&] { y.anahtar("ad").metin("p"); });
+            y.nesne([] {});
+            y.mantiksal(false);
+        });
+        y.anahtar("bos").dizi([] {});
+    });
+    EXPECT_EQ(y.cikti(), R"({"b":true,"a":"x","liste":[{"ad":"p"},{},false],"bos":[]})");
+}
+
+TEST(JsonYaz, Kacislar) {
+    const std::pair<std::string, const char*> durumlar[] = {
+        {"a\"b\\c/d", R"("a\"b\\c/d")"},
+        {"<a href=\"x\">&amp;</a>", R"("\u003ca href=\"x\"\u003e\u0026amp;\u003c/a\u003e")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
+        {"\u2028\u2029\u2027", "\"\\u2028\\u2029\u2027\""},
+        {"fi\xff\xfe"
+         "s\xe2\x82",
+         R"("fi\ufffd\ufffds\ufffd\ufffd")"},
+        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
+        {"Termal fiş \xf0\x9f\x96\xa8", "\"Termal fiş \xf0\x9f\x96\xa8\""},
+        {"", R"("")"},
+    };
+    for (const auto& [girdi, beklenen] : durumlar) {
+        JsonYazar y;
+        y.metin(girdi);
+        EXPECT_EQ(y.cikti(), beklenen) << girdi;
+    }
+}
+
+TEST(JsonYaz, GirintiliBicim) {
+    JsonYazar y(true);
+    y.nesne([&] {
+        y.anahtar("sunucu").metin("https://ornek.test/");
+        y.anahtar("belirtec").metin("a<b");
+        y.anahtar("ajanId").metin("");
+    });
+    EXPECT_EQ(y.cikti(),
+              "{\n"
+              "  \"sunucu\": \"https://ornek.test/\",\n"
+              "  \"belirtec\": \"a\\u003cb\",\n"
+              "  \"ajanId\": \"\"\n"
+              "}");
+
+    JsonYazar ic(true);
+    ic.nesne([&] {
+        ic.anahtar("d").dizi([&] {
+            ic.metin("x");
+            ic.nesne([] {});
+        });
+        ic.anahtar("bos").dizi([] {});
+    });
+    EXPECT_EQ(ic.cikti(),
+              "{\n"
+              "  \"d\": [\n"
+              "    \"x\",\n"
+              "    {}\n"
+              "  ],\n"
+              "  \"bos\": []\n"
+              "}");
+}
+
+TEST(JsonYaz, YazilaniGeriOkur) {
+    const std::string zor = std::string("a\"\\<>&\u2028\n\x01") + "ş";
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("ad").metin(zor);
+        y.anahtar("acik").mantiksal(true);
+    });
+    Kayit k;
+    ASSERT_FALSE(kayitCoz(y.cikti(), k));
+    EXPECT_EQ(k.ad, zor);
+    EXPECT_TRUE(k.acik);
+}
+
+}  // namespace
+}  // namespace zentrik
