@@ -264,5 +264,100 @@ TEST(TermalRaster, AnInverseEmptyLineOnThePlatformSurfaceIsAllBlack) {
     EXPECT_THAT(veri, Each('\xFF'));
 }
 
+const std::string kReferansGovde =
+    R"({"surum":1,"kagitMm":80,"kopya":1,"olcu":{"genislikNokta":576,"sutun":48,)"
+    R"("yaziYukseklikNokta":24,"satirAdimNokta":30,"seritYukseklikNokta":24,)"
+    R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},"adimlar":[{"tur":"ham","veri":"G0AK"},)"
+    R"({"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,"boyut":2,"ters":false}]})";
+
+struct basilan {
+    int sayi = 0;
+    std::string hedef;
+    std::string govde;
+    Hata sonuc;
+};
+
+BasmaFn basmaFn(basilan& b) {
+    return [&b](const std::string& hedef, const std::string& govde) {
+        ++b.sayi;
+        b.hedef = hedef;
+        b.govde = govde;
+        return b.sonuc;
+    };
+}
+
+TEST(TermalBas, PrintsTheRenderingToTheTargetUnchanged) {
+    basilan b;
+    int uretilen = 0;
+    sahteCizici* cizici = nullptr;
+    const CiziciUretFn uret = [&] {
+        ++uretilen;
+        auto c = std::make_unique<sahteCizici>();
+        cizici = c.get();
+        return c;
+    };
+    EXPECT_FALSE(termalBas(" tcp:yazici:9100", kReferansGovde, basmaFn(b), uret));
+    EXPECT_EQ(uretilen, 1);
+    EXPECT_EQ(b.sayi, 1);
+    EXPECT_EQ(b.hedef, " tcp:yazici:9100");
+    sahteCizici ayni;
+    EXPECT_EQ(b.govde, *termalRasterHazirla(&ayni, referansBelge()));
+}
+
+TEST(TermalBas, WithoutAFactoryThePlatformSurfaceDrawsTheReceipt) {
+    basilan b;
+    ASSERT_FALSE(termalBas("spooler:Fis", kReferansGovde, basmaFn(b), nullptr));
+    ASSERT_EQ(b.govde.size(), 4347u);
+    EXPECT_EQ(b.govde.substr(0, 11),
+              bayt({0x1B, 0x40, 0x0A, 0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 0x18, 0x00}));
+    EXPECT_GT(std::count_if(b.govde.begin() + 11, b.govde.end(), [](char c) { return c != 0; }), 0);
+}
+
+TEST(TermalBas, FailuresPrintNothing) {
+    const Hata yazici("yazici yok");
+    struct Durum {
+        std::string ad;
+        std::string govde;
+        CiziciUretFn uret;
+        Hata baski;
+        std::string mesaj;
+        int baskiSayisi;
+    };
+    int uretilen = 0;
+    const CiziciUretFn sahte = [&] {
+        ++uretilen;
+        return std::make_unique<sahteCizici>();
+    };
+    const CiziciUretFn bozuk = [&] {
+        ++uretilen;
+        auto c = std::make_unique<sahteCizici>();
+        c->basarisiz = {"Ac"};
+        return c;
+    };
+    const CiziciUretFn bos = [&]() -> std::unique_ptr<termalCizici> {
+        ++uretilen;
+        return nullptr;
+    };
+    const std::vector<Durum> durumlar = {
+        {"gecersiz belge", "{", sahte, {}, "Termal fiş nesne alanı geçersiz", 0},
+        {"yuzey yok", kReferansGovde, bos, {}, "Termal fiş çizici alanı geçersiz", 0},
+        {"yuzey acilmaz", kReferansGovde, bozuk, {}, "Ac olmadi", 0},
+        {"baski hatasi", kReferansGovde, sahte, yazici, "yazici yok", 1},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        uretilen = 0;
+        basilan b;
+        b.sonuc = d.baski;
+        const Hata h = termalBas("tcp:yazici:9100", d.govde, basmaFn(b), d.uret);
+        EXPECT_EQ(h.metin(), d.mesaj);
+        EXPECT_EQ(b.sayi, d.baskiSayisi);
+        EXPECT_EQ(uretilen, d.ad == "gecersiz belge" ? 0 : 1);
+        if (d.baski) {
+            EXPECT_EQ(h, d.baski);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zentrik
