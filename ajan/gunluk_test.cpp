@@ -187,7 +187,7 @@ class GunlukAcma : public ::testing::Test {
   protected:
     test::GeciciDizin d;
     std::string dizin = d.yol("alt/ayar");
-    std::string yol = d.yol("alt/ayar/ajan.log");
+    std::string yol = yolBirlestir(dizin, "ajan.log");
     std::shared_ptr<test::BellekYazar> konsol = std::make_shared<test::BellekYazar>();
 
     AcikGunluk ac(int64_t sinir) {

@@ -13,8 +13,16 @@ namespace zentrik {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::AnyOf;
 using ::testing::StartsWith;
 using Basliklar = std::vector<std::pair<std::string, std::string>>;
+
+// What the agent sets, with Host and Content-Length; the HTTP library's own
+// headers (libcurl's Accept, WinHTTP's Connection) are the library's business.
+Basliklar kutuphaneninkilerOlmadan(Basliklar h) {
+    std::erase_if(h, [](const auto& b) { return b.first == "Accept" || b.first == "Connection"; });
+    return h;
+}
 
 class SunucuTest : public ::testing::Test {
   protected:
@@ -66,7 +74,7 @@ TEST_F(SunucuTest, DortIstekTamOlarakGider) {
 
     const std::string host = "127.0.0.1:" + std::to_string(s.port());
     auto jsonBasliklari = [&](const std::string& uzunluk, bool belirtecli) {
-        Basliklar h{{"Accept", "*/*"}};
+        Basliklar h;
         if (belirtecli) h.emplace_back("Authorization", "Bearer tok");
         h.emplace_back("Content-Length", uzunluk);
         h.emplace_back("Content-Type", "application/json");
@@ -90,7 +98,7 @@ TEST_F(SunucuTest, DortIstekTamOlarakGider) {
         {"GET",
          "/ajan/isler?bekle=25&bicimler=HAM,TERMAL",
          "",
-         {{"Accept", "*/*"}, {"Authorization", "Bearer tok"}, {"Host", host}}},
+         {{"Authorization", "Bearer tok"}, {"Host", host}}},
         {"POST", "/ajan/isler/is-1/sonuc",
          R"({"basildi":false,"hata":"yazici \"x\" yok","jeton":"j1"})", jsonBasliklari("56", true)},
         {"POST", "/ajan/isler/is-1/sonuc", R"({"basildi":false,"hata":"","jeton":"j1"})",
@@ -104,7 +112,7 @@ TEST_F(SunucuTest, DortIstekTamOlarakGider) {
         EXPECT_EQ(alinan[n].yontem, beklenen[n].yontem) << n;
         EXPECT_EQ(alinan[n].hedef, beklenen[n].hedef) << n;
         EXPECT_EQ(alinan[n].govde, beklenen[n].govde) << n;
-        EXPECT_EQ(alinan[n].basliklar, beklenen[n].basliklar) << n;
+        EXPECT_EQ(kutuphaneninkilerOlmadan(alinan[n].basliklar), beklenen[n].basliklar) << n;
     }
 }
 
@@ -387,9 +395,12 @@ TEST_F(SunucuTest, AktarimHatasiAktarilir) {
     const std::string adres = "http://127.0.0.1:" + std::to_string(kapaliPort);
     auto is = yeniSunucu(adres, "tok").IsBekle(b, 25);
     ASSERT_FALSE(is);
+    // The wording is the platform's: libcurl's, Windows' or, under Wine, the bare code.
+    const std::string onEk = "GET " + adres + "/ajan/isler?bekle=25&bicimler=HAM,TERMAL: ";
     EXPECT_THAT(is.error().metin(),
-                StartsWith("GET " + adres +
-                           "/ajan/isler?bekle=25&bicimler=HAM,TERMAL: Failed to connect to"));
+                AnyOf(StartsWith(onEk + "Failed to connect to"),
+                      onEk + "A connection with the server could not be established",
+                      onEk + "winapi error #12029"));
 }
 
 }  // namespace

@@ -8,30 +8,12 @@
 
 #include "ajan/yazici_tcp.hpp"
 #include "temel/metin.hpp"
+#include "temel/winapi_windows.hpp"
 
 namespace zentrik {
 namespace {
 
-// The system's text for a Winsock error code, in US English where there is
-// one, without the trailing line break.
-std::string sistemMetni(int kod) {
-    const DWORD bayraklar =
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    wchar_t* tampon = nullptr;
-    DWORD n = 0;
-    for (const DWORD dil : {DWORD(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD(0)}) {
-        n = FormatMessageW(bayraklar, nullptr, static_cast<DWORD>(kod), dil,
-                           reinterpret_cast<wchar_t*>(&tampon), 0, nullptr);
-        if (n != 0) break;
-    }
-    if (n == 0) return "winapi error #" + std::to_string(static_cast<DWORD>(kod));
-    std::u16string metin(reinterpret_cast<const char16_t*>(tampon), n);
-    LocalFree(tampon);
-    while (!metin.empty() && (metin.back() == u'\r' || metin.back() == u'\n')) metin.pop_back();
-    return utf8e(metin);
-}
-
-Hata sistemHatasi(int kod) { return Hata(sistemMetni(kod)); }
+Hata sistemHatasi(int kod) { return Hata(winapiHataMetni(static_cast<DWORD>(kod))); }
 
 Hata winsockHazirla() {
     static const int kod = [] {

@@ -188,6 +188,12 @@ HINTERNET oturumAc() {
         h = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                         WINHTTP_NO_PROXY_BYPASS, 0);
     }
+    if (h != nullptr) {
+        // A redirect is answered like any other status, as libcurl does on
+        // Linux; followed, it would carry the token's header to wherever it points.
+        DWORD politika = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+        WinHttpSetOption(h, WINHTTP_OPTION_REDIRECT_POLICY, &politika, sizeof politika);
+    }
     return h;
 }
 

@@ -152,6 +152,26 @@ TEST(HttpWindows, BaglantiyiYenidenKullanir) {
     EXPECT_EQ(alinan[2].istemciPortu, alinan[0].istemciPortu);
 }
 
+// A redirect is a reply like any other: following it would carry the
+// request's headers, the token among them, to wherever it points.
+TEST(HttpWindows, YonlendirmeIzlenmez) {
+    YerelHttp<> s;
+    s.isle("POST", "/eski", [](const httplib::Request&, httplib::Response& y) {
+        y.status = 302;
+        y.set_header("Location", "/yeni");
+    });
+    s.yanitla("/yeni", 200, "{}");
+    HttpIstek i = getIstegi(s.adres() + "/eski");
+    i.yontem = "POST";
+    i.govde = "{}";
+    i.basliklar = {{"Authorization", "Bearer gizli"}};
+    auto y = yeniHttpIstemci()->gonder(Baglam::kok(), i);
+    ASSERT_TRUE(y) << y.error().metin();
+    EXPECT_EQ(y->durum, 302);
+    ASSERT_EQ(s.istekler().size(), 1u);
+    EXPECT_EQ(s.istekler()[0].hedef, "/eski");
+}
+
 // Windows words WinHTTP's errors in winhttp.dll; Wine has no texts for them.
 TEST(HttpWindows, AktarimHatasiYontemiVeAdresiSoyler) {
     int kapaliPort = 0;
