@@ -226,12 +226,6 @@ constexpr int64_t kUint16Siniri = 65535;
 
 constexpr std::u16string_view kTurkHarfleri = u"İıŞşĞğÇçÖöÜüÂâÎîÛû";
 
-bool izinliKarakter(int32_t r) {
-    if (r >= 0x20 && r <= 0x7E) return true;
-    return r > 0 && r <= 0xFFFF &&
-           kTurkHarfleri.find(static_cast<char16_t>(r)) != std::u16string_view::npos;
-}
-
 // Code points of valid UTF-8.
 int64_t karakterSayisi(std::string_view s) {
     int64_t n = 0;
@@ -369,7 +363,7 @@ Sonuc<termalAdim> cizimAdim(std::string_view json, int64_t sutun) {
     if (*hiza != "sol" && *hiza != "orta" && *hiza != "sag") return hataDon(termalHata("hiza"));
     if (karakterSayisi(*metin) > sutun / *boyut) return hataDon(termalHata("metin genişliği"));
     for (size_t i = 0; i < metin->size();) {
-        if (!izinliKarakter(utf8Oku(*metin, i))) return hataDon(termalHata("metin"));
+        if (!termalIzinliKarakter(utf8Oku(*metin, i))) return hataDon(termalHata("metin"));
     }
     return termalAdim{
         "cizim", {}, termalSatir{std::move(*metin), std::move(*hiza), *kalin, *ters, *boyut}};
@@ -494,6 +488,12 @@ Sonuc<int64_t> termalCiktiBoyu(const termalBelge& b) {
     }
     if (b.Kopya < 1 || sinir / b.Kopya < toplam) return hataDon(errBaskiBoyutu);
     return b.Kopya * toplam;
+}
+
+bool termalIzinliKarakter(int32_t r) {
+    if (r >= 0x20 && r <= 0x7E) return true;
+    return r > 0 && r <= 0xFFFF &&
+           kTurkHarfleri.find(static_cast<char16_t>(r)) != std::u16string_view::npos;
 }
 
 }  // namespace zentrik

@@ -56,6 +56,10 @@ struct termalBelge {
 // "Termal fiş " + alan + " alanı geçersiz".
 Hata termalHata(std::string_view alan);
 
+// Whether a text line may hold the code point: printable ASCII and the
+// eighteen Turkish letters "İıŞşĞğÇçÖöÜüÂâÎîÛû".
+bool termalIzinliKarakter(int32_t kodNoktasi);
+
 // Parses and validates a whole receipt document; the first failed check wins.
 Sonuc<termalBelge> termalBelgeCoz(std::string_view govde);
 

@@ -1,6 +1,7 @@
 #include "ajan/termal_gdi_cagrilari.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "temel/metin.hpp"
 
@@ -11,6 +12,17 @@ namespace {
 // 2^29 − 1: no surface holds more pixels than one raster strip may.
 constexpr int64_t kEnCokPiksel = 536870911;
 constexpr uint32_t kBeyaz = 0x00FFFFFF;
+
+// Whitens by doubling copies: the C library copies with vector stores where a
+// plain fill loop writes one pixel at a time, and a receipt clears its strip
+// before every strip it draws.
+void beyazla(std::span<uint32_t> p) {
+    if (p.empty()) return;
+    p[0] = kBeyaz;
+    for (size_t dolu = 1; dolu < p.size(); dolu *= 2) {
+        std::memcpy(p.data() + dolu, p.data(), std::min(dolu, p.size() - dolu) * sizeof(uint32_t));
+    }
+}
 
 int64_t satirBasi(const std::string& hiza, int64_t w, int64_t hucre, int64_t n) {
     if (hiza == "orta") return (w - hucre * n) / 2;
@@ -52,7 +64,7 @@ Hata termalGdi::Ac(int64_t gen, int64_t yuk) {
 
 Hata termalGdi::Temizle() {
     if (Hata h = api->Flush()) return h;
-    std::fill(p.begin(), p.end(), kBeyaz);
+    beyazla(p);
     return {};
 }
 

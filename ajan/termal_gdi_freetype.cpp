@@ -6,14 +6,16 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
-#include "temel/metin.hpp"
+#include "ajan/termal_belge.hpp"
 
 namespace zentrik {
 
@@ -21,9 +23,6 @@ namespace {
 
 constexpr uint32_t kSiyah = 0;
 constexpr uint32_t kBeyaz = 0x00FFFFFF;
-
-// Every character a receipt line may hold: printable ASCII and the Turkish letters.
-constexpr std::u16string_view kTurkceHarfler = u"İıŞşĞğÇçÖöÜüÂâÎîÛû";
 
 Hata cizimHatasi(std::string_view adim) {
     return Hata("Fiş çizimi başarısız: " + std::string(adim));
@@ -38,14 +37,17 @@ struct desenSahibi {
     }
 };
 
+// Whether the face has a glyph for every character a receipt line may hold;
+// all of them lie below U+0180.
 bool hepsiVar(FcPattern* desen) {
     FcCharSet* harfler = nullptr;
     if (FcPatternGetCharSet(desen, FC_CHARSET, 0, &harfler) != FcResultMatch) return false;
-    for (FcChar32 c = 0x20; c <= 0x7E; ++c) {
-        if (!FcCharSetHasChar(harfler, c)) return false;
+    for (int32_t c = 0; c < 0x180; ++c) {
+        if (termalIzinliKarakter(c) && !FcCharSetHasChar(harfler, static_cast<FcChar32>(c))) {
+            return false;
+        }
     }
-    return std::all_of(kTurkceHarfler.begin(), kTurkceHarfler.end(),
-                       [&](char16_t c) { return FcCharSetHasChar(harfler, c); });
+    return true;
 }
 
 bool uygun(FcPattern* desen, bool kalin) {
@@ -68,6 +70,17 @@ struct bitmapNesnesi {
     std::vector<uint32_t> p;
 };
 
+// Fills columns x..x+w-1 of rows y..y+h-1, clipped to the bitmap.
+void doldur(bitmapNesnesi& b, int64_t x, int64_t y, int64_t w, int64_t h, uint32_t renk) {
+    const int64_t sol = std::max<int64_t>(x, 0);
+    const int64_t sag = std::min(x + w, b.w);
+    const int64_t ust = std::max<int64_t>(y, 0);
+    const int64_t alt = std::min(y + h, b.h);
+    for (int64_t r = ust; r < alt && sol < sag; ++r) {
+        std::fill(b.p.begin() + r * b.w + sol, b.p.begin() + r * b.w + sag, renk);
+    }
+}
+
 // One row of a glyph's pixels, [bas, son) in cell coordinates.
 struct glifSeridi {
     int32_t satir;
@@ -75,20 +88,164 @@ struct glifSeridi {
     int32_t son;
 };
 
-struct fontNesnesi {
-    FT_Face yuz = nullptr;  // none for the context's default font, which draws nothing
+// One face at one cell size, with the glyphs rendered so far as rows of their cells.
+struct yaziBoyu {
+    FT_Face yuz = nullptr;  // shared by every size of the face
+    FT_F26Dot6 genislik26 = 0;
+    FT_F26Dot6 yukseklik26 = 0;
     int64_t h = 0;
     int64_t hucre = 0;
     int64_t taban = 0;  // baseline, rows below the cell's top
-    // Rendered once per character: a receipt draws each glyph once per strip.
     std::unordered_map<char16_t, std::vector<glifSeridi>> glifler;
+};
 
-    fontNesnesi() = default;
-    fontNesnesi(const fontNesnesi&) = delete;
-    fontNesnesi& operator=(const fontNesnesi&) = delete;
-    ~fontNesnesi() {
-        if (yuz != nullptr) FT_Done_Face(yuz);
+// Scales the face so that one advance is hucre pixels and ascender to
+// descender is h pixels: every glyph then fits its cell as GDI's cell would.
+Hata olcekle(yaziBoyu& b, int64_t h, int64_t hucre) {
+    FT_Face yuz = b.yuz;
+    const FT_UInt ornek = FT_Get_Char_Index(yuz, 'M');
+    FT_Fixed ilerleme = 0;
+    if (!FT_IS_SCALABLE(yuz) || ornek == 0 ||
+        FT_Get_Advance(yuz, ornek, FT_LOAD_NO_SCALE, &ilerleme) != 0 || ilerleme <= 0) {
+        return cizimHatasi("FT_Get_Advance");
     }
+    const int64_t yukseklik = int64_t{yuz->ascender} - yuz->descender;
+    if (yukseklik <= 0) return cizimHatasi("FT_Set_Char_Size");
+    const int64_t em = yuz->units_per_EM;
+    b.genislik26 = hucre * 64 * em / ilerleme;
+    b.yukseklik26 = h * 64 * em / yukseklik;
+    if (b.genislik26 <= 0 || b.yukseklik26 <= 0 ||
+        FT_Set_Char_Size(yuz, b.genislik26, b.yukseklik26, 72, 72) != 0) {
+        return cizimHatasi("FT_Set_Char_Size");
+    }
+    b.h = h;
+    b.hucre = hucre;
+    b.taban = (yuz->size->metrics.ascender + 32) >> 6;
+    return {};
+}
+
+std::vector<glifSeridi> hucreyeKes(const yaziBoyu& b, const FT_GlyphSlotRec& g) {
+    std::vector<glifSeridi> seritler;
+    const FT_Bitmap& bm = g.bitmap;
+    const unsigned char* ust =
+        bm.pitch < 0 ? bm.buffer - static_cast<ptrdiff_t>(bm.pitch) * (bm.rows - 1) : bm.buffer;
+    for (unsigned r = 0; r < bm.rows; ++r) {
+        const int64_t satir = b.taban - g.bitmap_top + r;
+        if (satir < 0 || satir >= b.h) continue;
+        const unsigned char* bitler = ust + static_cast<ptrdiff_t>(bm.pitch) * r;
+        const auto dolu = [&](unsigned c) { return (bitler[c >> 3] & (0x80 >> (c & 7))) != 0; };
+        for (unsigned c = 0; c < bm.width;) {
+            if (!dolu(c)) {
+                ++c;
+                continue;
+            }
+            const unsigned bas = c;
+            while (c < bm.width && dolu(c)) ++c;
+            const int64_t sol = std::max<int64_t>(g.bitmap_left + int64_t{bas}, 0);
+            const int64_t sag = std::min<int64_t>(g.bitmap_left + int64_t{c}, b.hucre);
+            if (sol < sag) {
+                seritler.push_back({static_cast<int32_t>(satir), static_cast<int32_t>(sol),
+                                    static_cast<int32_t>(sag)});
+            }
+        }
+    }
+    return seritler;
+}
+
+// The glyph of one code unit, rendered in 1-bit mode on first use; a unit
+// without a glyph (a lone surrogate, say) leaves its cell empty.
+Sonuc<const std::vector<glifSeridi>*> glifGetir(yaziBoyu& b, char16_t c) {
+    auto bulunan = b.glifler.find(c);
+    if (bulunan != b.glifler.end()) return &bulunan->second;
+    std::vector<glifSeridi> seritler;
+    const FT_UInt indeks = FT_Get_Char_Index(b.yuz, c);
+    if (indeks != 0) {
+        if (FT_Set_Char_Size(b.yuz, b.genislik26, b.yukseklik26, 72, 72) != 0 ||
+            FT_Load_Glyph(b.yuz, indeks,
+                          FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0 ||
+            b.yuz->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+            return hataDon(cizimHatasi("FT_Load_Glyph"));
+        }
+        seritler = hucreyeKes(b, *b.yuz->glyph);
+    }
+    return &b.glifler.emplace(c, std::move(seritler)).first->second;
+}
+
+// FreeType, its faces and the rendered glyphs serve every surface of the
+// process, as GDI's font and glyph caches do: opening a face and rendering
+// its glyphs would otherwise cost more than drawing the whole receipt.
+class yaziKaynagi {
+  public:
+    static yaziKaynagi& ortak() {
+        static yaziKaynagi kaynak;
+        return kaynak;
+    }
+    ~yaziKaynagi() {
+        boyutlar.clear();
+        for (const auto& [anahtar, yuz] : yuzler) FT_Done_Face(yuz);
+        if (kutuphane != nullptr) FT_Done_FreeType(kutuphane);
+    }
+
+    Sonuc<std::shared_ptr<yaziBoyu>> boyut(const termalYuz& yuz, int64_t h, int64_t hucre) {
+        const std::lock_guard<std::mutex> tut(kilit);
+        const boyutAnahtari anahtar{yuz.dosya, yuz.indeks, h, hucre};
+        if (auto i = boyutlar.find(anahtar); i != boyutlar.end()) return i->second;
+        const Sonuc<FT_Face> ft = yuzAc(yuz);
+        if (!ft) return hataDon(ft.error());
+        auto b = std::make_shared<yaziBoyu>();
+        b->yuz = *ft;
+        if (Hata e = olcekle(*b, h, hucre)) return hataDon(e);
+        // Every document brings its own geometry; starting over once there
+        // are many sizes keeps the memory bounded. Surfaces keep what they hold.
+        if (boyutlar.size() >= kEnCokBoyut) boyutlar.clear();
+        boyutlar.emplace(anahtar, b);
+        return b;
+    }
+
+    // Glyph i with its cell's left edge at x + i × hucre and its top at y.
+    Hata ciz(bitmapNesnesi& hedef, yaziBoyu& b, int64_t x, int64_t y, std::u16string_view metin,
+             int64_t hucre, uint32_t renk) {
+        const std::lock_guard<std::mutex> tut(kilit);
+        for (size_t i = 0; i < metin.size(); ++i) {
+            const auto glif = glifGetir(b, metin[i]);
+            if (!glif) return glif.error();
+            const int64_t sol = x + static_cast<int64_t>(i) * hucre;
+            for (const glifSeridi& s : **glif) {
+                doldur(hedef, sol + s.bas, y + s.satir, s.son - s.bas, 1, renk);
+            }
+        }
+        return {};
+    }
+
+  private:
+    using boyutAnahtari = std::tuple<std::string, int, int64_t, int64_t>;
+    static constexpr size_t kEnCokBoyut = 16;
+
+    std::mutex kilit;
+    FT_Library kutuphane = nullptr;
+    std::map<std::pair<std::string, int>, FT_Face> yuzler;
+    std::map<boyutAnahtari, std::shared_ptr<yaziBoyu>> boyutlar;
+
+    Sonuc<FT_Face> yuzAc(const termalYuz& yuz) {
+        if (kutuphane == nullptr && FT_Init_FreeType(&kutuphane) != 0) {
+            kutuphane = nullptr;
+            return hataDon(cizimHatasi("FT_Init_FreeType"));
+        }
+        const auto anahtar = std::make_pair(yuz.dosya, yuz.indeks);
+        if (auto i = yuzler.find(anahtar); i != yuzler.end()) return i->second;
+        FT_Face ft = nullptr;
+        if (FT_New_Face(kutuphane, yuz.dosya.c_str(), yuz.indeks, &ft) != 0) {
+            return hataDon(cizimHatasi("FT_New_Face"));
+        }
+        yuzler.emplace(anahtar, ft);
+        return ft;
+    }
+};
+
+// A font handle's object: a shared size of a face, or none for the
+// context's default font, which draws nothing.
+struct fontNesnesi {
+    std::shared_ptr<yaziBoyu> boyut;
 };
 
 struct dcNesnesi {
@@ -96,7 +253,7 @@ struct dcNesnesi {
     termalTutamak font;
 };
 
-using nesne = std::variant<dcNesnesi, bitmapNesnesi, std::unique_ptr<fontNesnesi>>;
+using nesne = std::variant<dcNesnesi, bitmapNesnesi, fontNesnesi>;
 
 // What a new memory context holds before anything is selected into it, as GDI's stock objects.
 constexpr termalTutamak kIlkBitmap = 1;
@@ -106,14 +263,8 @@ class freetypeGdi final : public termalGdiAPI {
   public:
     explicit freetypeGdi(termalYuzBulFn yuzBul_) : yuzBul(std::move(yuzBul_)) {
         nesneler.emplace(kIlkBitmap, bitmapNesnesi{1, 1, {kBeyaz}});
-        nesneler.emplace(kIlkFont, std::make_unique<fontNesnesi>());
+        nesneler.emplace(kIlkFont, fontNesnesi{});
     }
-    ~freetypeGdi() override {
-        nesneler.clear();  // the faces go before their library
-        if (kutuphane != nullptr) FT_Done_FreeType(kutuphane);
-    }
-    freetypeGdi(const freetypeGdi&) = delete;
-    freetypeGdi& operator=(const freetypeGdi&) = delete;
 
     termalBitmapSonucu Bitmap(int64_t w, int64_t h) override {
         if (w <= 0 || h <= 0) return {0, {}, cizimHatasi("bitmap")};
@@ -132,15 +283,10 @@ class freetypeGdi final : public termalGdiAPI {
         const dcNesnesi* d = bul<dcNesnesi>(dc);
         if (d == nullptr) return cizimHatasi("Ciz");
         bitmapNesnesi& b = std::get<bitmapNesnesi>(nesneler.at(d->bitmap));
-        fontNesnesi& f = *std::get<std::unique_ptr<fontNesnesi>>(nesneler.at(d->font));
+        const fontNesnesi& f = std::get<fontNesnesi>(nesneler.at(d->font));
         if (ters) doldur(b, 0, y, w, bant, kSiyah);
-        const uint32_t renk = ters ? kBeyaz : kSiyah;
-        for (size_t i = 0; i < metin.size(); ++i) {
-            auto glif = glifGetir(f, metin[i]);
-            if (!glif) return glif.error();
-            glifBas(b, x + static_cast<int64_t>(i) * hucre, y, **glif, renk);
-        }
-        return {};
+        if (f.boyut == nullptr || metin.empty()) return {};
+        return yaziKaynagi::ortak().ciz(b, *f.boyut, x, y, metin, hucre, ters ? kBeyaz : kSiyah);
     }
 
     termalTutamakSonucu DC() override { return {ekle(dcNesnesi{kIlkBitmap, kIlkFont}), {}}; }
@@ -154,19 +300,11 @@ class freetypeGdi final : public termalGdiAPI {
 
     termalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override {
         if (h <= 0 || hucre <= 0) return {0, cizimHatasi("font")};
-        if (kutuphane == nullptr && FT_Init_FreeType(&kutuphane) != 0) {
-            kutuphane = nullptr;
-            return {0, cizimHatasi("FT_Init_FreeType")};
-        }
         const Sonuc<termalYuz> yuz = yuzBul(kalin);
         if (!yuz) return {0, yuz.error()};
-        auto f = std::make_unique<fontNesnesi>();
-        if (FT_New_Face(kutuphane, yuz->dosya.c_str(), yuz->indeks, &f->yuz) != 0) {
-            f->yuz = nullptr;
-            return {0, cizimHatasi("FT_New_Face")};
-        }
-        if (Hata e = boyutla(*f, h, hucre)) return {0, e};
-        return {ekle(std::move(f)), {}};
+        Sonuc<std::shared_ptr<yaziBoyu>> boyut = yaziKaynagi::ortak().boyut(*yuz, h, hucre);
+        if (!boyut) return {0, boyut.error()};
+        return {ekle(fontNesnesi{std::move(*boyut)}), {}};
     }
 
     void NesneSil(termalTutamak t) override {
@@ -184,13 +322,12 @@ class freetypeGdi final : public termalGdiAPI {
         dcNesnesi* d = bul<dcNesnesi>(dc);
         if (d == nullptr) return {0, cizimHatasi("Sec")};
         if (bul<bitmapNesnesi>(t) != nullptr) return {std::exchange(d->bitmap, t), {}};
-        if (bul<std::unique_ptr<fontNesnesi>>(t) != nullptr) return {std::exchange(d->font, t), {}};
+        if (bul<fontNesnesi>(t) != nullptr) return {std::exchange(d->font, t), {}};
         return {0, cizimHatasi("Sec")};
     }
 
   private:
     termalYuzBulFn yuzBul;
-    FT_Library kutuphane = nullptr;
     std::unordered_map<termalTutamak, nesne> nesneler;
     termalTutamak sonraki = kIlkFont + 1;
 
@@ -204,95 +341,6 @@ class freetypeGdi final : public termalGdiAPI {
     T* bul(termalTutamak t) {
         auto i = nesneler.find(t);
         return i == nesneler.end() ? nullptr : std::get_if<T>(&i->second);
-    }
-
-    // Scales the face so that one advance is hucre pixels and ascender to
-    // descender is h pixels: every glyph then fits its cell as GDI's cell would.
-    static Hata boyutla(fontNesnesi& f, int64_t h, int64_t hucre) {
-        FT_Face yuz = f.yuz;
-        const FT_UInt ornek = FT_Get_Char_Index(yuz, 'M');
-        FT_Fixed ilerleme = 0;
-        if (!FT_IS_SCALABLE(yuz) || ornek == 0 ||
-            FT_Get_Advance(yuz, ornek, FT_LOAD_NO_SCALE, &ilerleme) != 0 || ilerleme <= 0) {
-            return cizimHatasi("FT_Get_Advance");
-        }
-        const int64_t yukseklik = int64_t{yuz->ascender} - yuz->descender;
-        if (yukseklik <= 0) return cizimHatasi("FT_Set_Char_Size");
-        const int64_t em = yuz->units_per_EM;
-        const FT_F26Dot6 genislik26 = hucre * 64 * em / ilerleme;
-        const FT_F26Dot6 yukseklik26 = h * 64 * em / yukseklik;
-        if (genislik26 <= 0 || yukseklik26 <= 0 ||
-            FT_Set_Char_Size(yuz, genislik26, yukseklik26, 72, 72) != 0) {
-            return cizimHatasi("FT_Set_Char_Size");
-        }
-        f.h = h;
-        f.hucre = hucre;
-        f.taban = (yuz->size->metrics.ascender + 32) >> 6;
-        return {};
-    }
-
-    // The glyph of one code unit as rows of its cell; a unit without a glyph
-    // (a lone surrogate, say) leaves its cell empty.
-    static Sonuc<const std::vector<glifSeridi>*> glifGetir(fontNesnesi& f, char16_t c) {
-        auto bulunan = f.glifler.find(c);
-        if (bulunan != f.glifler.end()) return &bulunan->second;
-        std::vector<glifSeridi> seritler;
-        const FT_UInt indeks = f.yuz == nullptr ? 0 : FT_Get_Char_Index(f.yuz, c);
-        if (indeks != 0) {
-            if (FT_Load_Glyph(f.yuz, indeks,
-                              FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0 ||
-                f.yuz->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-                return hataDon(cizimHatasi("FT_Load_Glyph"));
-            }
-            seritler = hucreyeKes(f, *f.yuz->glyph);
-        }
-        return &f.glifler.emplace(c, std::move(seritler)).first->second;
-    }
-
-    static std::vector<glifSeridi> hucreyeKes(const fontNesnesi& f, const FT_GlyphSlotRec& g) {
-        std::vector<glifSeridi> seritler;
-        const FT_Bitmap& bm = g.bitmap;
-        const unsigned char* ust =
-            bm.pitch < 0 ? bm.buffer - static_cast<ptrdiff_t>(bm.pitch) * (bm.rows - 1) : bm.buffer;
-        for (unsigned r = 0; r < bm.rows; ++r) {
-            const int64_t satir = f.taban - g.bitmap_top + r;
-            if (satir < 0 || satir >= f.h) continue;
-            const unsigned char* bitler = ust + static_cast<ptrdiff_t>(bm.pitch) * r;
-            const auto dolu = [&](unsigned c) { return (bitler[c >> 3] & (0x80 >> (c & 7))) != 0; };
-            for (unsigned c = 0; c < bm.width;) {
-                if (!dolu(c)) {
-                    ++c;
-                    continue;
-                }
-                const unsigned bas = c;
-                while (c < bm.width && dolu(c)) ++c;
-                const int64_t sol = std::max<int64_t>(g.bitmap_left + int64_t{bas}, 0);
-                const int64_t sag = std::min<int64_t>(g.bitmap_left + int64_t{c}, f.hucre);
-                if (sol < sag) {
-                    seritler.push_back({static_cast<int32_t>(satir), static_cast<int32_t>(sol),
-                                        static_cast<int32_t>(sag)});
-                }
-            }
-        }
-        return seritler;
-    }
-
-    // Fills columns x..x+w-1 of rows y..y+h-1, clipped to the bitmap.
-    static void doldur(bitmapNesnesi& b, int64_t x, int64_t y, int64_t w, int64_t h,
-                       uint32_t renk) {
-        const int64_t sol = std::max<int64_t>(x, 0);
-        const int64_t sag = std::min(x + w, b.w);
-        const int64_t ust = std::max<int64_t>(y, 0);
-        const int64_t alt = std::min(y + h, b.h);
-        for (int64_t r = ust; r < alt && sol < sag; ++r) {
-            std::fill(b.p.begin() + r * b.w + sol, b.p.begin() + r * b.w + sag, renk);
-        }
-    }
-
-    static void glifBas(bitmapNesnesi& b, int64_t x, int64_t y,
-                        const std::vector<glifSeridi>& seritler, uint32_t renk) {
-        for (const glifSeridi& s : seritler)
-            doldur(b, x + s.bas, y + s.satir, s.son - s.bas, 1, renk);
     }
 };
 

@@ -30,8 +30,8 @@ std::string kodDuzelt(std::string_view kod) {
 }
 
 Ajan* ajanBul(Veri& v, const std::string& id) {
-    auto it = std::find_if(v.ajanlar.begin(), v.ajanlar.end(),
-                           [&](const Ajan& a) { return a.id == id; });
+    auto it =
+        std::find_if(v.ajanlar.begin(), v.ajanlar.end(), [&](const Ajan& a) { return a.id == id; });
     return it == v.ajanlar.end() ? nullptr : &*it;
 }
 
@@ -96,8 +96,8 @@ Sonuc<Eslesme> Durum::eslestir(std::string_view kod, std::string makineAdi, std:
         if (it == v.kodOzetleri.end()) return errKodGecersiz;
         v.kodOzetleri.erase(it);
         e.ajanId = "ajan-" + std::to_string(++v.sonAjanNo);
-        v.ajanlar.push_back(Ajan{e.ajanId, *belirtecOzeti, std::move(makineAdi), std::move(surum),
-                                 saat_->simdi()});
+        v.ajanlar.push_back(
+            Ajan{e.ajanId, *belirtecOzeti, std::move(makineAdi), std::move(surum), saat_->simdi()});
         return Hata();
     });
     if (h) return hataDon(h);

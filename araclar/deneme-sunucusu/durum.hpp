@@ -90,11 +90,11 @@ struct Eslesme {
 std::string isDurumu(const IsKaydi& is, Zaman simdi);
 
 class Durum {
-public:
+  public:
     // Reads the state file when it exists; a file that cannot be read is an
     // error, never silently replaced.
-    static Sonuc<std::unique_ptr<Durum>> ac(std::filesystem::path dosya,
-                                            std::shared_ptr<Saat> saat, Sure kira);
+    static Sonuc<std::unique_ptr<Durum>> ac(std::filesystem::path dosya, std::shared_ptr<Saat> saat,
+                                            Sure kira);
 
     Sonuc<std::string> kodUret();
     Sonuc<Eslesme> eslestir(std::string_view kod, std::string makineAdi, std::string surum);
@@ -112,8 +112,8 @@ public:
     Sonuc<std::optional<IsKaydi>> isBekle(const std::string& ajanId,
                                           const std::vector<std::string>& bicimler,
                                           std::chrono::milliseconds sure);
-    Hata sonucKaydet(const std::string& ajanId, const std::string& isId,
-                     const std::string& jeton, bool basildi, std::string hata);
+    Hata sonucKaydet(const std::string& ajanId, const std::string& isId, const std::string& jeton,
+                     bool basildi, std::string hata);
     // The next `adet` valid results are refused with errSonucDusuruldu and
     // not stored, so tests can show re-delivery.
     void sonuclariDusur(int64_t adet);
@@ -125,7 +125,7 @@ public:
     // Ends every long poll at once and makes later ones return no job.
     void kapat();
 
-private:
+  private:
     Durum(std::filesystem::path dosya, std::shared_ptr<Saat> saat, Sure kira, Veri veri);
     // Applies `f` to a copy of the state and keeps it only when `f` succeeds
     // and the copy is on disk. The caller holds mu_.

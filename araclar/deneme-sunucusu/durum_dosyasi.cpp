@@ -98,7 +98,7 @@ std::string belge(const Veri& v) {
 // Reads members of a known shape; the first member of a wrong type is
 // remembered and turns the whole file into an error.
 class Okuyucu {
-public:
+  public:
     std::string metin(const Value& o, const char* ad) {
         const Value* v = bul(o, ad, &Value::IsString);
         return v ? std::string(v->GetString(), v->GetStringLength()) : std::string();
@@ -148,7 +148,7 @@ public:
 
     std::string hata;
 
-private:
+  private:
     const Value* bul(const Value& o, const char* ad, bool (Value::*tur)() const) {
         const Value* v = uye(o, ad);
         if (v == nullptr || v->IsNull()) return nullptr;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -33,19 +32,14 @@ constexpr const char* kullanim =
 
 using Secenekler = std::map<std::string, std::string>;
 
-struct Cikislar {
-    std::ostream& cikti;
-    std::ostream& hataCikti;
-};
-
 struct Komut {
     std::string ad;
     std::vector<std::string> secenekler;
-    std::function<Hata(const Secenekler&, Cikislar)> calistir;
+    std::function<Hata(const Secenekler&, std::ostream& cikti)> calistir;
 };
 
-Sonuc<int64_t> sayiOku(const Secenekler& s, const std::string& ad, int64_t varsayilan,
-                       int64_t enAz, int64_t enCok) {
+Sonuc<int64_t> sayiOku(const Secenekler& s, const std::string& ad, int64_t varsayilan, int64_t enAz,
+                       int64_t enCok) {
     auto it = s.find(ad);
     if (it == s.end()) return varsayilan;
     int64_t n = 0;
@@ -153,7 +147,7 @@ Hata iptalEt(const Secenekler& s) {
     return y ? Hata() : y.error();
 }
 
-Hata calis(const Secenekler& s, Cikislar c) {
+Hata calis(const Secenekler& s, std::ostream& cikti) {
     auto port = sayiOku(s, "port", varsayilanPort, 0, 65535);
     if (!port) return port.error();
     auto kiraMs = sayiOku(s, "kira-ms", 60000, 1, int64_t{24} * 3600 * 1000);
@@ -173,30 +167,40 @@ Hata calis(const Secenekler& s, Cikislar c) {
     Servis servis(**durum);
     auto kullanilan = servis.baslat(static_cast<int>(*port));
     if (!kullanilan) return kullanilan.error();
-    c.cikti << "deneme-sunucusu dinliyor: http://127.0.0.1:" << *kullanilan << " (durum "
-            << tirnakla(dosya) << ")" << std::endl;
+    cikti << "deneme-sunucusu dinliyor: http://127.0.0.1:" << *kullanilan << " (durum "
+          << tirnakla(dosya) << ")" << std::endl;
     int sinyal = 0;
     sigwait(&durdurma, &sinyal);
     servis.durdur();
-    c.cikti << "deneme-sunucusu durdu" << std::endl;
+    cikti << "deneme-sunucusu durdu" << std::endl;
     return {};
+}
+
+Komut listeKomutu(const std::string& ne) {
+    return {ne, {"port"}, [ne](const Secenekler& s, std::ostream& cikti) {
+                return listele(s, ne, cikti);
+            }};
 }
 
 const std::vector<Komut>& komutlar() {
     static const std::vector<Komut> tablo = {
         {"calis", {"port", "durum", "kira-ms"}, calis},
-        {"kod", {"port"},
-         [](const Secenekler& s, Cikislar c) {
-             return uyeYaz(yonet(s, "/yonetim/kod", ""), "kod", c.cikti);
+        {"kod",
+         {"port"},
+         [](const Secenekler& s, std::ostream& cikti) {
+             return uyeYaz(yonet(s, "/yonetim/kod", ""), "kod", cikti);
          }},
-        {"is", {"port", "ajan", "hedef", "ham", "metin", "termal"},
-         [](const Secenekler& s, Cikislar c) { return isEkle(s, c.cikti); }},
-        {"ajanlar", {"port"}, [](const Secenekler& s, Cikislar c) { return listele(s, "ajanlar", c.cikti); }},
-        {"yazicilar", {"port"}, [](const Secenekler& s, Cikislar c) { return listele(s, "yazicilar", c.cikti); }},
-        {"isler", {"port"}, [](const Secenekler& s, Cikislar c) { return listele(s, "isler", c.cikti); }},
-        {"sonuclar", {"port"}, [](const Secenekler& s, Cikislar c) { return listele(s, "sonuclar", c.cikti); }},
-        {"dusur", {"port", "adet"}, [](const Secenekler& s, Cikislar) { return sonuclariDusur(s); }},
-        {"iptal", {"port", "ajan"}, [](const Secenekler& s, Cikislar) { return iptalEt(s); }},
+        {"is",
+         {"port", "ajan", "hedef", "ham", "metin", "termal"},
+         [](const Secenekler& s, std::ostream& cikti) { return isEkle(s, cikti); }},
+        listeKomutu("ajanlar"),
+        listeKomutu("yazicilar"),
+        listeKomutu("isler"),
+        listeKomutu("sonuclar"),
+        {"dusur",
+         {"port", "adet"},
+         [](const Secenekler& s, std::ostream&) { return sonuclariDusur(s); }},
+        {"iptal", {"port", "ajan"}, [](const Secenekler& s, std::ostream&) { return iptalEt(s); }},
     };
     return tablo;
 }
@@ -234,7 +238,7 @@ int komutCalistir(const std::vector<std::string>& argumanlar, std::ostream& cikt
         hataCikti << "hata: " << secenekler.error().metin() << "\n" << kullanim;
         return 2;
     }
-    if (Hata h = k->calistir(*secenekler, Cikislar{cikti, hataCikti})) {
+    if (Hata h = k->calistir(*secenekler, cikti)) {
         hataCikti << "hata: " << h.metin() << "\n";
         return 1;
     }

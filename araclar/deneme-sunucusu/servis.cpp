@@ -1,5 +1,6 @@
 #include "araclar/deneme-sunucusu/servis.hpp"
 
+#include <cctype>
 #include <charconv>
 
 #include "araclar/deneme-sunucusu/json.hpp"
@@ -53,6 +54,7 @@ Sonuc<std::vector<YaziciDurumu>> yazicilariOku(const rapidjson::Value& govde) {
 }
 
 std::string isYanitiYaz(const IsKaydi& is, Sure kira) {
+    const auto kiraMs = std::chrono::duration_cast<std::chrono::milliseconds>(kira).count();
     return jsonYaz([&](JsonYazici& w) {
         w.StartObject();
         w.Key("isler"), w.StartArray(), w.StartObject();
@@ -61,7 +63,7 @@ std::string isYanitiYaz(const IsKaydi& is, Sure kira) {
         w.Key("hedef"), w.String(is.hedef);
         w.Key("govde"), w.String(base64Kodla(is.govde));
         w.Key("jeton"), w.String(is.jeton);
-        w.Key("kiraMs"), w.Int64(std::chrono::duration_cast<std::chrono::milliseconds>(kira).count());
+        w.Key("kiraMs"), w.Int64(kiraMs);
         w.Key("bicim"), w.String(is.bicim);
         w.EndObject(), w.EndArray();
         w.EndObject();
@@ -72,8 +74,8 @@ std::string isYanitiYaz(const IsKaydi& is, Sure kira) {
 
 int durumKodu(const Hata& h) {
     static const std::pair<const Hata*, int> tablo[] = {
-        {&errGecersizIstek, 400}, {&errKodGecersiz, 403},   {&errAjanYok, 404},
-        {&errIsYok, 404},         {&errAjanIptal, 409},     {&errJetonGecersiz, 409},
+        {&errGecersizIstek, 400}, {&errKodGecersiz, 403},    {&errAjanYok, 404},
+        {&errIsYok, 404},         {&errAjanIptal, 409},      {&errJetonGecersiz, 409},
         {&errSonucVar, 409},      {&errSonucDusuruldu, 500},
     };
     for (const auto& [hata, kod] : tablo) {
@@ -101,7 +103,8 @@ void jsonYanitla(Response& y, std::string govde) {
 
 Sonuc<rapidjson::Document> nesneGovde(const Request& r) {
     auto d = jsonCoz(r.body);
-    if (!d) return hataDon(Hata::sar("govde cozulemedi: ", Hata(d.error().metin(), errGecersizIstek)));
+    if (!d)
+        return hataDon(Hata::sar("govde cozulemedi: ", Hata(d.error().metin(), errGecersizIstek)));
     if (!d->IsObject()) return hataDon(Hata("govde json nesnesi degil", errGecersizIstek));
     return d;
 }
@@ -109,6 +112,8 @@ Sonuc<rapidjson::Document> nesneGovde(const Request& r) {
 Servis::Servis(Durum& durum) : durum_(durum) {
     http_.new_task_queue = [] { return new httplib::ThreadPool(isciSayisi); };
     http_.set_payload_max_length(enBuyukGovde);
+    // An idle kept-alive connection holds stop() up for this long.
+    http_.set_keep_alive_timeout(1);
     ajanYollariniKur();
     yonetimYollariniKur();
 }
@@ -117,8 +122,8 @@ Servis::~Servis() { durdur(); }
 
 Sonuc<int> Servis::baslat(int port) {
     const std::string adres = "127.0.0.1";
-    int kullanilan = port == 0 ? http_.bind_to_any_port(adres)
-                               : (http_.bind_to_port(adres, port) ? port : -1);
+    int kullanilan =
+        port == 0 ? http_.bind_to_any_port(adres) : (http_.bind_to_port(adres, port) ? port : -1);
     if (kullanilan <= 0) {
         return hataDon(Hata(adres + ":" + std::to_string(port) + " dinlenemiyor"));
     }
@@ -164,8 +169,8 @@ void Servis::ajanYollariniKur() {
                     }));
     });
 
-    http_.Put("/ajan/yazicilar", yetkili([this](const std::string& ajanId, const Request& r,
-                                                Response& y) {
+    http_.Put("/ajan/yazicilar",
+              yetkili([this](const std::string& ajanId, const Request& r, Response& y) {
                   auto d = nesneGovde(r);
                   if (!d) return hataYanitla(y, d.error());
                   auto yazicilar = yazicilariOku(*d);
@@ -176,8 +181,8 @@ void Servis::ajanYollariniKur() {
                   y.status = 204;
               }));
 
-    http_.Get("/ajan/isler", yetkili([this](const std::string& ajanId, const Request& r,
-                                            Response& y) {
+    http_.Get("/ajan/isler",
+              yetkili([this](const std::string& ajanId, const Request& r, Response& y) {
                   int64_t bekle = 0;
                   if (r.has_param("bekle")) {
                       const std::string s = r.get_param_value("bekle");

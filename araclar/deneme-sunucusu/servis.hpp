@@ -19,7 +19,7 @@ namespace zentrik::deneme {
 inline constexpr int64_t enUzunBekleme = 120;
 
 class Servis {
-public:
+  public:
     explicit Servis(Durum& durum);
     ~Servis();
     Servis(const Servis&) = delete;
@@ -31,7 +31,7 @@ public:
     // Ends the long polls, stops listening and waits for the requests in flight.
     void durdur();
 
-private:
+  private:
     using AjanIsleyici =
         std::function<void(const std::string& ajanId, const httplib::Request&, httplib::Response&)>;
     // Answers 401 unless the request carries the token of a paired agent.

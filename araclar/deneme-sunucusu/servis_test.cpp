@@ -42,7 +42,7 @@ rapidjson::Document coz(const std::string& metin) {
 }
 
 class DenemeSunucusu : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dizin_ = fs::temp_directory_path() /
                  ("deneme-sunucusu-" + std::to_string(::getpid()) + "-" +
@@ -108,9 +108,8 @@ protected:
 
     httplib::Result isBekle(const std::string& belirtec, int saniye = 0,
                             const std::string& bicimler = "HAM,TERMAL") {
-        return http_->Get(
-            "/ajan/isler?bekle=" + std::to_string(saniye) + "&bicimler=" + bicimler,
-            yetki(belirtec));
+        return http_->Get("/ajan/isler?bekle=" + std::to_string(saniye) + "&bicimler=" + bicimler,
+                          yetki(belirtec));
     }
 
     // The one job of a 200 reply.
@@ -188,8 +187,8 @@ TEST_F(DenemeSunucusu, BilinmeyenYaDaIptalEdilmisBelirtec401Alir) {
     for (const auto& [ad, baslik] : basliklar) {
         SCOPED_TRACE(ad);
         std::vector<httplib::Result> yanitlar;
-        yanitlar.push_back(http_->Put("/ajan/yazicilar", baslik,
-                                      R"({"surum":"v1","yazicilar":[]})", "application/json"));
+        yanitlar.push_back(http_->Put("/ajan/yazicilar", baslik, R"({"surum":"v1","yazicilar":[]})",
+                                      "application/json"));
         yanitlar.push_back(http_->Get("/ajan/isler?bekle=0&bicimler=HAM,TERMAL", baslik));
         yanitlar.push_back(http_->Post("/ajan/isler/is-1/sonuc", baslik,
                                        R"({"basildi":true,"jeton":"x"})", "application/json"));
@@ -199,8 +198,9 @@ TEST_F(DenemeSunucusu, BilinmeyenYaDaIptalEdilmisBelirtec401Alir) {
         }
     }
 
-    EXPECT_EQ(http_->Put("/ajan/yazicilar", yetki(ajan.belirtec), R"({"surum":"v1","yazicilar":[]})",
-                         "application/json")
+    EXPECT_EQ(http_
+                  ->Put("/ajan/yazicilar", yetki(ajan.belirtec), R"({"surum":"v1","yazicilar":[]})",
+                        "application/json")
                   ->status,
               204);
     EXPECT_EQ(isBekle(ajan.belirtec)->status, 204);
@@ -272,8 +272,8 @@ TEST_F(DenemeSunucusu, HerIsIcinTekSonucAlinir) {
          R"({"hata":"jeton bu ise ait degil"})"},
         {"basildi yok", ajan.belirtec, is.id, is.jeton, "", 400,
          R"({"hata":"basildi ve jeton gerekli"})"},
-        {"ilk sonuc", ajan.belirtec, is.id, is.jeton, R"("basildi":false,"hata":"kagit yok",)",
-         204, ""},
+        {"ilk sonuc", ajan.belirtec, is.id, is.jeton, R"("basildi":false,"hata":"kagit yok",)", 204,
+         ""},
         {"ikinci sonuc", ajan.belirtec, is.id, is.jeton, basildi, 409,
          R"({"hata":"bu isin sonucu zaten alindi"})"},
     };
@@ -314,15 +314,16 @@ TEST_F(DenemeSunucusu, DusurulenSonucIsiTekrarVerdirir) {
 TEST_F(DenemeSunucusu, UzunBeklemeIsGelinceHemenYanitlanir) {
     const Eslesti ajan = eslestir();
     httplib::Client ikinciBaglanti("127.0.0.1", port_);
+    ikinciBaglanti.set_read_timeout(40s);
     const auto bas = std::chrono::steady_clock::now();
     auto bekleyen = std::async(std::launch::async, [&] {
-        return ikinciBaglanti.Get("/ajan/isler?bekle=30&bicimler=HAM,TERMAL",
-                                  yetki(ajan.belirtec));
+        return ikinciBaglanti.Get("/ajan/isler?bekle=30&bicimler=HAM,TERMAL", yetki(ajan.belirtec));
     });
     std::this_thread::sleep_for(200ms);
     isEkle(ajan.id);
     auto y = bekleyen.get();
     EXPECT_LT(std::chrono::steady_clock::now() - bas, 10s);
+    ASSERT_TRUE(y) << httplib::to_string(y.error());
     ASSERT_EQ(y->status, 200);
     EXPECT_EQ(metinUye(coz(y->body)["isler"][0], "id"), "is-1");
 }
@@ -330,16 +331,16 @@ TEST_F(DenemeSunucusu, UzunBeklemeIsGelinceHemenYanitlanir) {
 TEST_F(DenemeSunucusu, DurdurmaUzunBeklemeyiBitirir) {
     const Eslesti ajan = eslestir();
     httplib::Client ikinciBaglanti("127.0.0.1", port_);
+    ikinciBaglanti.set_read_timeout(40s);
     const auto bas = std::chrono::steady_clock::now();
     auto bekleyen = std::async(std::launch::async, [&] {
-        return ikinciBaglanti.Get("/ajan/isler?bekle=30&bicimler=HAM,TERMAL",
-                                  yetki(ajan.belirtec));
+        return ikinciBaglanti.Get("/ajan/isler?bekle=30&bicimler=HAM,TERMAL", yetki(ajan.belirtec));
     });
     std::this_thread::sleep_for(200ms);
     durdur();
     auto y = bekleyen.get();
     EXPECT_LT(std::chrono::steady_clock::now() - bas, 10s);
-    ASSERT_TRUE(y);
+    ASSERT_TRUE(y) << httplib::to_string(y.error());
     EXPECT_EQ(y->status, 204);
 }
 
@@ -349,9 +350,10 @@ TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
     isEkle(ajan.id);
     isEkle(ajan.id, "");
     const VerilenIs kiradaki = isAl(ajan.belirtec);
-    ASSERT_EQ(http_->Put("/ajan/yazicilar", yetki(ajan.belirtec),
-                         R"({"surum":"v2","yazicilar":[{"ad":"Kasa","durum":"kagit-yok"}]})",
-                         "application/json")
+    ASSERT_EQ(http_
+                  ->Put("/ajan/yazicilar", yetki(ajan.belirtec),
+                        R"({"surum":"v2","yazicilar":[{"ad":"Kasa","durum":"kagit-yok"}]})",
+                        "application/json")
                   ->status,
               204);
 
@@ -372,7 +374,8 @@ TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
     EXPECT_EQ(eslestirmeIstegi(kullanilmamisKod)->status, 200);
     EXPECT_EQ(eslestirmeIstegi(kullanilmamisKod)->status, 403);
 
-    auto raporlar = coz(liste("yazicilar"))["raporlar"].GetArray();
+    const auto yazicilar = coz(liste("yazicilar"));
+    const auto raporlar = yazicilar["raporlar"].GetArray();
     ASSERT_EQ(raporlar.Size(), 1u);
     EXPECT_EQ(metinUye(raporlar[0], "surum"), "v2");
     EXPECT_EQ(metinUye(raporlar[0]["yazicilar"][0], "ad"), "Kasa");
@@ -384,9 +387,8 @@ TEST_F(DenemeSunucusu, BozukDurumDosyasiOkunmazVeEzilmez) {
     std::ofstream(dizin_ / "durum.json") << "{bozuk";
     auto d = Durum::ac(dizin_ / "durum.json", saat_, 60s);
     ASSERT_FALSE(d.has_value());
-    EXPECT_EQ(d.error().metin(),
-              "durum dosyasi \"" + (dizin_ / "durum.json").string() +
-                  "\" okunamadi: gecersiz json (konum 1)");
+    EXPECT_EQ(d.error().metin(), "durum dosyasi \"" + (dizin_ / "durum.json").string() +
+                                     "\" okunamadi: gecersiz json (konum 1)");
     EXPECT_EQ(dosyaIcerigi(dizin_ / "durum.json"), "{bozuk");
 }
 

@@ -91,8 +91,9 @@ std::string sonuclarListesi(const Veri& v) {
     for (const auto& is : v.isler) {
         if (is.sonuc) bitenler.push_back(&is);
     }
-    std::stable_sort(bitenler.begin(), bitenler.end(),
-                     [](const IsKaydi* a, const IsKaydi* b) { return a->sonuc->an < b->sonuc->an; });
+    std::stable_sort(bitenler.begin(), bitenler.end(), [](const IsKaydi* a, const IsKaydi* b) {
+        return a->sonuc->an < b->sonuc->an;
+    });
     return jsonYaz([&](JsonYazici& w) {
         w.StartObject();
         w.Key("sonuclar"), w.StartArray();
@@ -132,9 +133,9 @@ void Servis::yonetimYollariniKur() {
         if (!d) return hataYanitla(y, d.error());
         auto govde = base64Coz(metinUye(*d, "govde").value_or(""));
         if (!govde) return hataYanitla(y, 400, "govde base64 degil");
-        auto id = durum_.isEkle(metinUye(*d, "ajanId").value_or(""),
-                                metinUye(*d, "hedef").value_or(""),
-                                metinUye(*d, "bicim").value_or(""), std::move(*govde));
+        auto id =
+            durum_.isEkle(metinUye(*d, "ajanId").value_or(""), metinUye(*d, "hedef").value_or(""),
+                          metinUye(*d, "bicim").value_or(""), std::move(*govde));
         if (!id) return hataYanitla(y, id.error());
         jsonYanitla(y, tekUye("id", *id));
     });

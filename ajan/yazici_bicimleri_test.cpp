@@ -1,0 +1,95 @@
+#include "ajan/yazici_bicimleri.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ajan/termal_gdi_cagrilari.hpp"
+#include "ajan/yazici.hpp"
+
+namespace zentrik {
+namespace {
+
+const std::string kFis =
+    R"({"surum":1,"kagitMm":80,"kopya":1,"olcu":{"genislikNokta":576,"sutun":48,)"
+    R"("yaziYukseklikNokta":24,"satirAdimNokta":30,"seritYukseklikNokta":24,)"
+    R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},"adimlar":[{"tur":"ham","veri":"G0AK"},)"
+    R"({"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,"boyut":2,"ters":false}]})";
+
+Is is(std::string bicim, std::string hedef, std::string govde) {
+    Is j;
+    j.Id = "is-1";
+    j.Bicim = std::move(bicim);
+    j.Hedef = std::move(hedef);
+    j.Govde = std::move(govde);
+    return j;
+}
+
+struct kayitliBaski {
+    std::vector<std::pair<std::string, std::string>> cagrilar;
+    Hata sonuc;
+    BasmaFn fn() {
+        return [this](const std::string& hedef, const std::string& govde) {
+            cagrilar.emplace_back(hedef, govde);
+            return sonuc;
+        };
+    }
+};
+
+TEST(IsiBas, RawJobsGoToThePrintFunctionAsTheyAre) {
+    for (const char* bicim : {"", "HAM"}) {
+        SCOPED_TRACE(bicim);
+        kayitliBaski baski;
+        baski.sonuc = Hata("yazici kapali");
+        const Hata h = isiBas(is(bicim, " tcp:x:9100", std::string("a\0b", 3)), baski.fn(), {});
+        EXPECT_EQ(h, baski.sonuc);
+        ASSERT_EQ(baski.cagrilar.size(), 1u);
+        EXPECT_EQ(baski.cagrilar[0].first, " tcp:x:9100");
+        EXPECT_EQ(baski.cagrilar[0].second, std::string("a\0b", 3));
+    }
+}
+
+TEST(IsiBas, OtherFormatsAreRefusedWithoutPrinting) {
+    struct Durum {
+        std::string bicim;
+        std::string mesaj;
+    };
+    for (const Durum& d : std::vector<Durum>{
+             {"ham", R"(bilinmeyen is bicimi "ham"; yazici programini guncelleyin)"},
+             {"Termal", R"(bilinmeyen is bicimi "Termal"; yazici programini guncelleyin)"},
+             {" HAM", R"(bilinmeyen is bicimi " HAM"; yazici programini guncelleyin)"},
+             {"PDF\n\"", R"(bilinmeyen is bicimi "PDF\n\""; yazici programini guncelleyin)"}}) {
+        SCOPED_TRACE(d.bicim);
+        kayitliBaski baski;
+        EXPECT_EQ(isiBas(is(d.bicim, "yanlis hedef", ""), baski.fn(), {}).metin(), d.mesaj);
+        EXPECT_TRUE(baski.cagrilar.empty());
+    }
+}
+
+TEST(IsiBas, ReceiptsAreRenderedWithTheOptionsSurface) {
+    kayitliBaski baski;
+    donguSecenekleri secenekler;
+    int uretilen = 0;
+    secenekler.ciziciUret = [&] {
+        ++uretilen;
+        return yeniTermalCizici();
+    };
+    ASSERT_FALSE(isiBas(is("TERMAL", "spooler:Fis", kFis), baski.fn(), secenekler));
+    EXPECT_EQ(uretilen, 1);
+    ASSERT_EQ(baski.cagrilar.size(), 1u);
+    EXPECT_EQ(baski.cagrilar[0].first, "spooler:Fis");
+    EXPECT_EQ(baski.cagrilar[0].second.size(), 4347u);
+    EXPECT_EQ(baski.cagrilar[0].second.substr(0, 3), "\x1B\x40\x0A");
+}
+
+// The receipt is judged before the target, and the target only when printing.
+TEST(IsiBas, AReceiptsOwnErrorComesBeforeTheTargets) {
+    EXPECT_EQ(isiBas(is("TERMAL", "yanlis", "{}"), bas, {}).metin(),
+              "Termal fiş alanlar alanı geçersiz");
+    EXPECT_EQ(isiBas(is("TERMAL", "yanlis", kFis), bas, {}).metin(),
+              R"(bilinmeyen hedef: "yanlis")");
+}
+
+}  // namespace
+}  // namespace zentrik
