@@ -13,6 +13,7 @@
 namespace zentrik {
 
 class HttpIstemci;
+struct HttpYanit;
 
 // Every 401 of every endpoint is this one value.
 extern const Hata errBelirtecReddedildi;
@@ -43,7 +44,7 @@ struct EslestirmeYaniti {
 };
 
 class Sunucu {
-public:
+  public:
     // `adres` loses its trailing slashes; an empty token sends no Authorization header.
     Sunucu(std::string adres, std::string belirtec, std::unique_ptr<HttpIstemci> istemci);
     Sunucu(Sunucu&&) noexcept;
@@ -56,13 +57,20 @@ public:
                           const std::vector<Yazici>& yazicilar);
     // No job (and no error) when the service had none within `bekle` seconds.
     Sonuc<std::optional<Is>> IsBekle(const Baglam& b, int64_t bekle);
-    Hata SonucBildir(const Baglam& b, const std::string& id, const std::string& jeton,
-                     bool basildi, const std::string& hataMetni);
+    Hata SonucBildir(const Baglam& b, const std::string& id, const std::string& jeton, bool basildi,
+                     const std::string& hataMetni);
 
     const std::string& adres() const { return adres_; }
     Sure zamanAsimi() const { return zamanAsimi_; }
 
-private:
+  private:
+    // The request frame: the base address plus `yol`, the JSON body, the
+    // token, and a limit of `sinir` on top of the caller's context. The body
+    // of `basariDurumu` is read whole; any other status's body at most 4096
+    // bytes, and a 401's not at all.
+    Sonuc<HttpYanit> istek(const Baglam& b, const char* yontem, const std::string& yol,
+                           std::optional<std::string> govde, Sure sinir, int basariDurumu);
+
     std::string adres_;
     std::string belirtec_;
     Sure zamanAsimi_;

@@ -38,30 +38,13 @@ std::optional<HostPort> hostPortAyir(std::string_view t) {
     return HostPort{host, port};
 }
 
-// A base-10 integer with an optional sign, nothing else around it, from 1 to 65535.
-bool portGecerli(std::string_view p) {
-    bool eksi = false;
-    if (!p.empty() && (p.front() == '+' || p.front() == '-')) {
-        eksi = p.front() == '-';
-        p.remove_prefix(1);
-    }
-    if (p.empty()) return false;
-    long deger = 0;
-    for (const char c : p) {
-        if (c < '0' || c > '9') return false;
-        // Beyond the range the value only has to stay too big, not exact.
-        if (deger <= 65535) deger = deger * 10 + (c - '0');
-    }
-    return !eksi && deger >= 1 && deger <= 65535;
-}
-
 Sonuc<Hedef> tcpHedefi(std::string_view geriKalan) {
     const std::string_view t = kirp(geriKalan);
     const std::optional<HostPort> hp = hostPortAyir(t);
     if (!hp || hp->host.empty()) {
         return hataDon(Hata("tcp hedefi host:port biciminde olmali: " + tirnakla(t)));
     }
-    if (!portGecerli(hp->port)) {
+    if (!portOku(hp->port)) {
         return hataDon(Hata("tcp portu 1-65535 arasinda olmali: " + tirnakla(hp->port)));
     }
     std::string adres(hp->host);

@@ -1,10 +1,156 @@
 #include "ajan/yazici_tcp.hpp"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
 namespace zentrik {
 
-// Placeholder until the socket backends land.
-Hata tcpBas(const std::string& adres, std::string_view, Sure, Sure) {
-    return Hata("yaziciya baglanilamadi (" + adres + "): tcp cikisi henuz yok");
+const Hata errTcpZamanAsimi("zaman asimi");
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// While time remains, every address gets at least this much of the connect
+// time-out, so a long list cannot leave each too little to answer.
+constexpr Sure kEnAzDenemeSuresi = 2s;
+
+struct HostPort {
+    std::string host;
+    uint16_t port = 0;
+};
+
+std::optional<HostPort> adresAyir(const std::string& adres) {
+    const size_t ikiNokta = adres.rfind(':');
+    if (ikiNokta == std::string::npos) return std::nullopt;
+    std::string host = adres.substr(0, ikiNokta);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    const std::optional<uint16_t> port = portOku(std::string_view(adres).substr(ikiNokta + 1));
+    // A NUL would cut the name short at the system resolver, which would then
+    // look up a different host.
+    if (!port || host.empty() || host.find('\0') != std::string::npos) return std::nullopt;
+    return HostPort{std::move(host), *port};
+}
+
+std::string ucNoktaMetni(const tcpUcNokta& uc) {
+    const std::string ip = uc.ip.find(':') == std::string::npos ? uc.ip : "[" + uc.ip + "]";
+    return ip + ":" + std::to_string(uc.port);
+}
+
+// The system resolver cannot be interrupted, so it runs on a thread of its
+// own; when the deadline ends the wait first, that thread finishes later by
+// itself and its result is dropped.
+Sonuc<std::vector<tcpUcNokta>> sureyleCozumle(const tcpCozumleyici& cozumle,
+                                              const std::string& host, uint16_t port, TcpAn sonAn) {
+    struct Ortak {
+        std::mutex mu;
+        std::condition_variable cv;
+        std::optional<Sonuc<std::vector<tcpUcNokta>>> sonuc;
+    };
+    auto ortak = std::make_shared<Ortak>();
+    try {
+        std::thread([ortak, cozumle, host, port] {
+            Sonuc<std::vector<tcpUcNokta>> s = cozumle(host, port);
+            const std::lock_guard k(ortak->mu);
+            ortak->sonuc = std::move(s);
+            ortak->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        return hataDon(Hata(e.what()));
+    }
+    std::unique_lock k(ortak->mu);
+    if (!ortak->cv.wait_until(k, sonAn, [&] { return ortak->sonuc.has_value(); })) {
+        return hataDon(errTcpZamanAsimi);
+    }
+    return std::move(*ortak->sonuc);
+}
+
+// Tries the addresses in turn within the one deadline, sharing what is left of
+// it among those not yet tried.
+Sonuc<std::unique_ptr<tcpBaglanti>> siraylaAc(const std::string& adres,
+                                              const std::vector<tcpUcNokta>& uclar, TcpAn sonAn) {
+    std::vector<Hata> hatalar;
+    for (size_t i = 0; i < uclar.size(); ++i) {
+        const TcpAn simdi = std::chrono::steady_clock::now();
+        if (i > 0 && simdi >= sonAn) break;
+        const Sure kalan = sonAn - simdi;
+        const Sure pay = std::max<Sure>(kalan / static_cast<int64_t>(uclar.size() - i),
+                                        std::min(kEnAzDenemeSuresi, kalan));
+        Sonuc<std::unique_ptr<tcpBaglanti>> b =
+            tcpAc(uclar[i], simdi + std::chrono::duration_cast<TcpAn::duration>(pay));
+        if (b) return b;
+        // The address tried is named where the target did not already name it.
+        const std::string uc = ucNoktaMetni(uclar[i]);
+        hatalar.push_back(uc == adres ? b.error() : Hata::sar(uc + ": ", b.error()));
+    }
+    if (hatalar.size() == 1) return hataDon(hatalar.front());
+    std::string metin;
+    for (const Hata& h : hatalar) metin += (metin.empty() ? "" : "; ") + h.metin();
+    return hataDon(Hata(std::move(metin)));
+}
+
+Sonuc<std::unique_ptr<tcpBaglanti>> baglan(const std::string& adres, TcpAn sonAn,
+                                           const tcpCozumleyici& cozumle) {
+    const std::optional<HostPort> hp = adresAyir(adres);
+    if (!hp) return hataDon(Hata("adres host:port biciminde degil"));
+    const Sonuc<std::vector<tcpUcNokta>> uclar = sureyleCozumle(cozumle, hp->host, hp->port, sonAn);
+    if (!uclar) return hataDon(Hata::sar(hp->host + " cozumlenemedi: ", uclar.error()));
+    if (uclar->empty()) return hataDon(Hata(hp->host + " icin adres yok"));
+    return siraylaAc(adres, *uclar, sonAn);
+}
+
+}  // namespace
+
+std::optional<uint16_t> portOku(std::string_view p) {
+    bool eksi = false;
+    if (!p.empty() && (p.front() == '+' || p.front() == '-')) {
+        eksi = p.front() == '-';
+        p.remove_prefix(1);
+    }
+    if (p.empty()) return std::nullopt;
+    long deger = 0;
+    for (const char c : p) {
+        if (c < '0' || c > '9') return std::nullopt;
+        // Past the range the value only has to stay too big, not exact.
+        if (deger <= 65535) deger = deger * 10 + (c - '0');
+    }
+    if (eksi || deger < 1 || deger > 65535) return std::nullopt;
+    return static_cast<uint16_t>(deger);
+}
+
+Hata tcpBas(const std::string& adres, std::string_view govde, Sure baglanmaSuresi,
+            Sure yazmaSuresi) {
+    return tcpBas(adres, govde, baglanmaSuresi, yazmaSuresi, tcpCozumle);
+}
+
+Hata tcpBas(const std::string& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
+            const tcpCozumleyici& cozumle) {
+    using std::chrono::duration_cast;
+    const TcpAn baglanmaSonu =
+        std::chrono::steady_clock::now() + duration_cast<TcpAn::duration>(baglanmaSuresi);
+    const Sonuc<std::unique_ptr<tcpBaglanti>> b = baglan(adres, baglanmaSonu, cozumle);
+    if (!b) return Hata::sar("yaziciya baglanilamadi (" + adres + "): ", b.error());
+
+    // One deadline for the whole body; the connection closes when `b` goes.
+    const TcpAn yazmaSonu =
+        std::chrono::steady_clock::now() + duration_cast<TcpAn::duration>(yazmaSuresi);
+    size_t gonderilen = 0;
+    while (gonderilen < govde.size()) {
+        const Sonuc<size_t> n = (*b)->Yaz(govde.substr(gonderilen), yazmaSonu);
+        if (!n) {
+            return Hata::sar("yaziciya yazilamadi (" + std::to_string(gonderilen) + "/" +
+                                 std::to_string(govde.size()) + " bayt): ",
+                             n.error());
+        }
+        gonderilen += *n;
+    }
+    return {};
 }
 
 }  // namespace zentrik

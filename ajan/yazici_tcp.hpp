@@ -2,8 +2,14 @@
 // network printer's raw port.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "temel/baglam.hpp"
 #include "temel/hata.hpp"
@@ -12,9 +18,49 @@ namespace zentrik {
 
 // `adres` is a normalised host:port (an IPv6 host in square brackets). The
 // connect time-out covers name resolution and connection set-up together;
-// the write time-out is one deadline for the whole body. Nothing is read
-// from the printer.
+// the write time-out is one deadline for the whole body, counted from the
+// moment the connection is made. Nothing is read from the printer.
 Hata tcpBas(const std::string& adres, std::string_view govde, Sure baglanmaSuresi,
             Sure yazmaSuresi);
+
+// A port text: a base-10 number with an optional sign and nothing around it,
+// from 1 to 65535 (leading zeros allowed).
+std::optional<uint16_t> portOku(std::string_view metin);
+
+// What tcpBas needs of the platform's TCP client, one backend per platform.
+
+// The cause when the connect or write deadline passes.
+extern const Hata errTcpZamanAsimi;
+
+using TcpAn = std::chrono::steady_clock::time_point;
+
+// One resolved address: its numeric text (an IPv6 one without brackets,
+// with its zone when it has one) and the port.
+struct tcpUcNokta {
+    std::string ip;
+    uint16_t port = 0;
+};
+
+// An open connection, closed when destroyed.
+class tcpBaglanti {
+  public:
+    virtual ~tcpBaglanti() = default;
+    // One write: waits until the connection accepts some of `veri` (at least
+    // one byte, returning how many) or fails once `sonAn` has passed.
+    virtual Sonuc<size_t> Yaz(std::string_view veri, TcpAn sonAn) = 0;
+};
+
+// Resolves a host name or a numeric address with the system resolver. It may
+// block for as long as the resolver takes; tcpBas bounds the wait itself.
+using tcpCozumleyici =
+    std::function<Sonuc<std::vector<tcpUcNokta>>(const std::string& host, uint16_t port)>;
+Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port);
+
+// Connects to one address, giving up at `sonAn`.
+Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn);
+
+// tcpBas with the resolver given, so that tests can stand in for the system's.
+Hata tcpBas(const std::string& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
+            const tcpCozumleyici& cozumle);
 
 }  // namespace zentrik

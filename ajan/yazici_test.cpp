@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "ajan/yazici_tcp.hpp"
+#include "testler/tcp_dinleyici.hpp"
+
 namespace zentrik {
 namespace {
+
+using namespace std::chrono_literals;
 
 struct HedefDurumu {
     std::string hedef;
@@ -96,6 +103,23 @@ TEST(Bas, GecersizHedefHatasiDegismedenDoner) {
     EXPECT_EQ(bas("Kasa", "x").metin(), "bilinmeyen hedef: \"Kasa\"");
     EXPECT_EQ(bas("tcp:yazici:0", "x").metin(), "tcp portu 1-65535 arasinda olmali: \"0\"");
     EXPECT_EQ(bas("spooler: ", "x").metin(), "spooler hedefinde yazici adi yok");
+}
+
+TEST(Bas, TcpHedefineGovdeAynenGider) {
+    test::TcpDinleyici d("::1");
+    auto alinan = std::async(std::launch::async, [&] { return d.kabulEtVeOku(); });
+    const std::string govde("\x1b@\x00fis\xff\n", 8);
+    EXPECT_TRUE(bas("tcp: [::1]:+0" + std::to_string(d.port()) + "\t", govde).bos());
+    EXPECT_EQ(alinan.get(), govde);
+    EXPECT_TRUE(d.kapandi());
+
+    const uint16_t kapali = test::kapaliPort("127.0.0.1");
+    const Sonuc<std::unique_ptr<tcpBaglanti>> red =
+        tcpAc({"127.0.0.1", kapali}, std::chrono::steady_clock::now() + 5s);
+    ASSERT_FALSE(red.has_value());
+    EXPECT_EQ(bas("tcp:127.0.0.1:" + std::to_string(kapali), govde).metin(),
+              "yaziciya baglanilamadi (127.0.0.1:" + std::to_string(kapali) +
+                  "): " + red.error().metin());
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ namespace zentrik {
 struct HttpIstek {
     std::string yontem;  // "GET", "POST", "PUT"
     std::string url;
-    // Sent as given; the transport adds only what the protocol needs
-    // (Host, Content-Length) and never "Expect" or "Accept-Encoding".
+    // Sent as given, beside the few the transport adds by itself (Host,
+    // Content-Length, connection handling); never "Expect" or "Accept-Encoding".
     std::vector<std::pair<std::string, std::string>> basliklar;
     std::optional<std::string> govde;
     // How many bytes of the reply body to keep, by the reply's status. Reading
-    // stops at that count, so 0 leaves the body unread.
+    // stops at that count, so 0 (or no function) leaves the body unread.
     std::function<size_t(int durum)> govdeSiniri;
 };
 

@@ -88,7 +88,7 @@ class JsonAlanlar {
 // Reads `metin`, which must be exactly one JSON value (white space around it
 // allowed), into the fields that `alanlar` declares on the top-level object.
 // Nesting depth is not limited by the stack. Errors read
-// "json cozulemedi: bayt N: ...".
+// "json cozulemedi: bayt N: ..."; after one, the fields may hold part of the input.
 Hata jsonCoz(std::string_view metin, const std::function<void(JsonAlanlar&)>& alanlar);
 
 // Writes JSON text. `<`, `>`, `&`, U+2028 and U+2029 are written as \u

@@ -1,0 +1,187 @@
+#include "ajan/dongu.hpp"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "temel/metin.hpp"
+
+namespace zentrik {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr Sure enKisaTur = 1s;
+constexpr Sure basilanSaklama = 1h;
+constexpr Sure kirasizTeslim = 20s;
+constexpr int64_t kirasizDenemeSiniri = 3;
+constexpr size_t hataMetniSiniri = 500;
+
+std::string isAdi(const Is& is) { return "is " + is.Id + " (" + is.Tur + ")"; }
+
+// The loop's state lives exactly as long as one calistir call.
+class Dongu {
+  public:
+    Dongu(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler, const BasmaFn& bas,
+          const YaziciListesiFn& yaziciListesi, Gunluk& gunluk)
+        : b_(b),
+          sunucu_(sunucu),
+          secenekler_(std::move(secenekler)),
+          bas_(bas),
+          yaziciListesi_(yaziciListesi),
+          gunluk_(gunluk) {}
+
+    Hata calistir() {
+        for (;;) {
+            if (Hata h = b_.hata()) return h;
+            const Zaman turBasi = b_.simdi();
+            if (bildirimZamani()) {
+                if (Hata h = yazicilariBildir()) return h;
+            }
+            Sonuc<std::optional<Is>> is = sunucu_.IsBekle(b_, secenekler_.bekle);
+            if (!is) {
+                if (Hata h = geriCekil(is.error())) return h;
+            } else if (!*is) {
+                // Bounds the poll rate when the service answers at once without a job.
+                const Sure kalan = turBasi + enKisaTur - b_.simdi();
+                if (kalan > Sure::zero() && !uyu(b_, kalan)) return b_.hata();
+                hataSayaci_ = 0;
+            } else {
+                if (Hata h = isle(**is)) return h;
+                hataSayaci_ = 0;
+            }
+        }
+    }
+
+  private:
+    bool bildirimZamani() const {
+        return sonBildirim_ == Zaman{} || b_.simdi() - sonBildirim_ >= secenekler_.bildirimAraligi;
+    }
+
+    // Only a rejected token comes back; every other failure is logged and
+    // the report is tried again in the next cycle.
+    Hata yazicilariBildir() {
+        Sonuc<std::vector<Yazici>> liste = yaziciListesi_();
+        if (!liste) {
+            gunluk_.yaz("yazici listesi alinamadi, bildirim atlandi: " + liste.error().metin());
+            return {};
+        }
+        const Hata h = sunucu_.YazicilariBildir(b_, secenekler_.surum, *liste);
+        if (h.iceriyor(errBelirtecReddedildi)) return h;
+        if (h) {
+            gunluk_.yaz("yazici listesi bildirilemedi: " + h.metin());
+            return {};
+        }
+        sonBildirim_ = b_.simdi();
+        gunluk_.yaz("yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)");
+        return {};
+    }
+
+    Hata geriCekil(const Hata& h) {
+        if (h.iceriyor(errBelirtecReddedildi)) return h;
+        if (Hata bitis = b_.hata()) return bitis;
+        const int64_t n = hataSayaci_ + 1;
+        const Sure d = geriCekilme(n);
+        gunluk_.yaz("sunucuya ulasilamadi (" + h.metin() + "); " + sureMetni(d) + " sonra yeniden");
+        if (!uyu(b_, d)) return b_.hata();
+        hataSayaci_ = n;
+        return {};
+    }
+
+    Hata isle(const Is& is) {
+        const Zaman isBasi = b_.simdi();
+        Hata baskiHatasi;
+        if (basilanlar_.contains(is.Id)) {
+            gunluk_.yaz(isAdi(is) +
+                        " daha once basilmisti, yeniden basilmiyor; yalniz sonuc bildiriliyor");
+        } else {
+            // The run context is not passed on: a print that has started is never interrupted.
+            baskiHatasi = bas_(is.Hedef, is.Govde);
+            if (baskiHatasi) {
+                gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
+            } else {
+                const Sure gecen =
+                    std::chrono::round<std::chrono::milliseconds>(b_.simdi() - isBasi);
+                gunluk_.yaz(isAdi(is) + " basildi: " + std::to_string(is.Govde.size()) + " bayt, " +
+                            sureMetni(gecen));
+            }
+        }
+        const auto [onaylandi, h] = sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_);
+        if (h) return h;
+        if (onaylandi) {
+            basilanlar_.erase(is.Id);
+        } else if (!baskiHatasi) {
+            hatirla(is.Id);
+        }
+        return {};
+    }
+
+    // Pruned only here, so an old entry outlives any quiet period until the
+    // map next grows or is refreshed.
+    void hatirla(const std::string& id) {
+        const Zaman simdi = b_.simdi();
+        basilanlar_[id] = simdi;
+        std::erase_if(basilanlar_,
+                      [&](const auto& g) { return simdi - g.second > basilanSaklama; });
+    }
+
+    const Baglam& b_;
+    Sunucu& sunucu_;
+    const donguSecenekleri secenekler_;
+    const BasmaFn& bas_;
+    const YaziciListesiFn& yaziciListesi_;
+    Gunluk& gunluk_;
+
+    std::map<std::string, Zaman> basilanlar_;  // printed, result not yet acknowledged
+    Zaman sonBildirim_{};
+    int64_t hataSayaci_ = 0;
+};
+
+}  // namespace
+
+Hata calistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler, const BasmaFn& bas,
+              const YaziciListesiFn& yaziciListesi, Gunluk& gunluk) {
+    return Dongu(b, sunucu, std::move(secenekler), bas, yaziciListesi, gunluk).calistir();
+}
+
+Sure geriCekilme(int64_t n) {
+    if (n <= 1) return 1s;
+    const Sure d = 1s * (int64_t{1} << std::min<int64_t>(n - 1, 10));
+    return std::min<Sure>(d, 30s);
+}
+
+Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi) {
+    if (is.KiraMs <= 0 || is.AlindigiAn == Zaman{}) return simdi + kirasizTeslim;
+    // The lease comes from the service; one beyond the clock's range would overflow.
+    const auto sigan = std::chrono::floor<std::chrono::milliseconds>(Zaman::max() - is.AlindigiAn);
+    const auto kira = std::min(std::chrono::milliseconds(is.KiraMs), sigan);
+    const Zaman t = is.AlindigiAn + kira - limit;
+    return t > simdi ? t : simdi;
+}
+
+std::string hataMetni(const Hata& h) {
+    if (!h) return {};
+    return h.metin().substr(0, hataMetniSiniri);
+}
+
+std::pair<bool, Hata> sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
+                                         const Hata& baskiHatasi, Gunluk& gunluk) {
+    const Zaman sonAn = sonucSonAni(is, sunucu.zamanAsimi(), b.simdi());
+    // An interrupt must not cost the service the result of a job that already printed.
+    const Baglam teslim = b.iptalsiz().sonAnla(sonAn);
+    const std::string metin = hataMetni(baskiHatasi);
+    for (int64_t deneme = 1;; ++deneme) {
+        const Hata h = sunucu.SonucBildir(teslim, is.Id, is.Jeton, !baskiHatasi, metin);
+        if (!h) return {true, {}};
+        if (h.iceriyor(errBelirtecReddedildi)) return {false, h};
+        gunluk.yaz("is " + is.Id + " sonucu bildirilemedi (deneme " + std::to_string(deneme) +
+                   "): " + h.metin());
+        if (is.KiraMs <= 0 && deneme >= kirasizDenemeSiniri) return {false, {}};
+        const Sure kalan = sonAn - teslim.simdi();
+        if (kalan <= Sure::zero()) return {false, {}};
+        if (!uyu(teslim, std::min(kalan, geriCekilme(deneme)))) return {false, {}};
+    }
+}
+
+}  // namespace zentrik

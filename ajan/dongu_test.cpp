@@ -1,0 +1,573 @@
+#include "ajan/dongu.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "temel/metin.hpp"
+#include "testler/bellek_akis.hpp"
+#include "testler/sanal_saat.hpp"
+
+namespace zentrik {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Matcher;
+using ::testing::StartsWith;
+
+// The virtual clock, with a hook that runs as a wait begins (to cancel in the middle of a sleep).
+class KancaliSaat final : public Saat {
+  public:
+    Zaman simdi() override { return sanal.simdi(); }
+    void bekle(const Baglam& b, Zaman an) override {
+        if (beklerken) beklerken();
+        sanal.bekle(b, an);
+    }
+
+    test::SanalSaat sanal;
+    std::function<void()> beklerken;
+};
+
+// One scripted answer of the service; `sure` is the virtual time it takes.
+struct Yanit {
+    int durum = 204;
+    std::string govde{};
+    Sure sure{};
+};
+
+const Yanit bakim{503, R"({"hata":"bakim"})"};
+const Yanit hata500{500};
+
+// A job whose body is "govde-" + id and whose token is "j-" + id.
+Yanit is(const std::string& id, int64_t kiraMs = 0, Sure sure = {}) {
+    return {200,
+            R"({"isler":[{"id":")" + id +
+                R"(","tur":"fis","hedef":"tcp:127.0.0.1:9100","govde":")" +
+                base64Kodla("govde-" + id) + R"(","jeton":"j-)" + id + R"(","kiraMs":)" +
+                std::to_string(kiraMs) + R"(,"bicim":"HAM"}]})",
+            sure};
+}
+
+Is isA() {
+    Is is;
+    is.Id = "A";
+    is.Jeton = "j-A";
+    return is;
+}
+
+std::vector<Yanit> tekrar(const Yanit& y, size_t n) { return std::vector<Yanit>(n, y); }
+
+// A print service on 127.0.0.1 that answers each endpoint from its own queue
+// of scripted replies (204 once a queue is empty) and records every request
+// with the virtual time it arrived. When no job poll is left it cancels the
+// run, so every loop ends by itself.
+class SahteServis : public ::testing::Test {
+  protected:
+    SahteServis() {
+        // Stopping a server that has not started listening yet would leave it listening forever.
+        EXPECT_GT(port_, 0);
+        while (port_ > 0 && !http_.is_running()) std::this_thread::yield();
+    }
+    ~SahteServis() override {
+        http_.stop();
+        dinleyici_.join();
+    }
+
+    void siraya(const std::string& istek, std::vector<Yanit> yanitlar) {
+        std::lock_guard k(mu_);
+        auto& sira = yanitlar_[istek];
+        sira.insert(sira.end(), yanitlar.begin(), yanitlar.end());
+    }
+
+    // "PUT /ajan/yazicilar 1.5s": method, path and arrival time since the start.
+    std::vector<std::string> istekler() {
+        std::lock_guard k(mu_);
+        std::vector<std::string> o;
+        for (const auto& i : kayitlar_) o.push_back(i.istek + " " + sureMetni(i.an));
+        return o;
+    }
+
+    std::vector<std::string> govdeler(const std::string& istek) {
+        std::lock_guard k(mu_);
+        std::vector<std::string> o;
+        for (const auto& i : kayitlar_) {
+            if (i.istek == istek) o.push_back(i.govde);
+        }
+        return o;
+    }
+
+    std::string hedef(size_t i) {
+        std::lock_guard k(mu_);
+        return kayitlar_.at(i).hedef;
+    }
+
+    // The log's messages, without the 20-character date and time in front.
+    std::vector<std::string> satirlar() {
+        const std::string metin = gunlukYazar_->metin();
+        std::vector<std::string> o;
+        size_t bas = 0;
+        for (size_t son; (son = metin.find('\n', bas)) != std::string::npos; bas = son + 1) {
+            o.push_back(metin.substr(bas + 20, son - bas - 20));
+        }
+        return o;
+    }
+
+    std::vector<Sure> beklemeler() { return saat_->sanal.beklemeler(); }
+
+    const std::shared_ptr<KancaliSaat> saat_ = std::make_shared<KancaliSaat>();
+    const Zaman baslangic_ = saat_->simdi();
+    const Baglam b_ = Baglam::kok(saat_);
+    const std::shared_ptr<test::BellekYazar> gunlukYazar_ = std::make_shared<test::BellekYazar>();
+    Gunluk gunluk_{gunlukYazar_};
+
+  private:
+    struct Kayit {
+        std::string istek;  // method and path
+        std::string hedef;  // path and query as sent
+        std::string govde;
+        Sure an;
+    };
+
+    int baslat() {
+        const auto f = [this](const httplib::Request& i, httplib::Response& y) { cevapla(i, y); };
+        http_.Get(".*", f);
+        http_.Put(".*", f);
+        http_.Post(".*", f);
+        return http_.bind_to_any_port("127.0.0.1");
+    }
+
+    void cevapla(const httplib::Request& i, httplib::Response& y) {
+        const std::string istek = i.method + " " + i.path;
+        Yanit yanit;
+        bool son = false;
+        {
+            std::lock_guard k(mu_);
+            kayitlar_.push_back({istek, i.target, i.body, saat_->simdi() - baslangic_});
+            auto& sira = yanitlar_[istek];
+            if (!sira.empty()) {
+                yanit = sira.front();
+                sira.pop_front();
+            } else {
+                son = istek == "GET /ajan/isler";
+            }
+        }
+        saat_->sanal.ilerle(yanit.sure);
+        if (son) b_.iptal();
+        y.status = yanit.durum;
+        if (!yanit.govde.empty()) y.set_content(yanit.govde, "application/json");
+    }
+
+    std::mutex mu_;
+    std::map<std::string, std::deque<Yanit>> yanitlar_;
+    std::vector<Kayit> kayitlar_;
+    httplib::Server http_;
+    const int port_ = baslat();
+    std::thread dinleyici_{[this] { http_.listen_after_bind(); }};
+
+  protected:
+    Sunucu api_ = yeniSunucu("http://127.0.0.1:" + std::to_string(port_), "belirtec");
+};
+
+class DonguTest : public SahteServis {
+  protected:
+    Hata calistir(donguSecenekleri secenekler = {}) {
+        const BasmaFn bas = [this](const std::string& hedef, const std::string& govde) {
+            EXPECT_EQ(hedef, "tcp:127.0.0.1:9100");
+            basilanlar_.push_back(govde);
+            if (baskida_) baskida_();
+            saat_->sanal.ilerle(baskiSuresi_);
+            if (baskiHatalari_.empty()) return Hata{};
+            const Hata h = baskiHatalari_.front();
+            baskiHatalari_.pop_front();
+            return h;
+        };
+        return zentrik::calistir(b_, api_, std::move(secenekler), bas, yaziciListesi_, gunluk_);
+    }
+
+    YaziciListesiFn yaziciListesi_ = [] { return std::vector<Yazici>{{"Kasa", "hazir"}}; };
+    std::vector<std::string> basilanlar_;  // the bodies the print function got
+    std::deque<Hata> baskiHatalari_;       // outcomes of the next prints; success once empty
+    Sure baskiSuresi_{};
+    std::function<void()> baskida_;
+};
+
+const std::string bildirildi = "yazici listesi bildirildi (1 yazici)";
+
+std::string bildirilemedi(const std::string& id, int deneme, const std::string& neden) {
+    return "is " + id + " sonucu bildirilemedi (deneme " + std::to_string(deneme) + "): " + neden;
+}
+
+TEST_F(DonguTest, IlkTurBeklemedenOnceYazicilariBildirir) {
+    yaziciListesi_ = [] { return std::vector<Yazici>{{"Kasa", "hazir"}, {"Mutfak", "kagit-yok"}}; };
+    donguSecenekleri secenekler;
+    secenekler.bekle = 7;
+    secenekler.surum = "1.2";
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_THAT(istekler(), ElementsAre("PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s"));
+    EXPECT_THAT(govdeler("PUT /ajan/yazicilar"),
+                ElementsAre(R"({"surum":"1.2","yazicilar":[{"ad":"Kasa","durum":"hazir"},)"
+                            R"({"ad":"Mutfak","durum":"kagit-yok"}]})"));
+    EXPECT_EQ(hedef(1), "/ajan/isler?bekle=7&bicimler=HAM,TERMAL");
+    EXPECT_THAT(satirlar(), ElementsAre("yazici listesi bildirildi (2 yazici)"));
+}
+
+TEST_F(DonguTest, BasarisizBildirimSonrakiTurdaBasariliOlanAraliktanSonraTekrarlanir) {
+    bool ilk = true;
+    yaziciListesi_ = [&]() -> Sonuc<std::vector<Yazici>> {
+        if (std::exchange(ilk, false)) return hataDon(Hata("EnumPrinters basarisiz"));
+        return std::vector<Yazici>{{"Kasa", "hazir"}};
+    };
+    // The successful report takes 3 s: the interval counts from its end.
+    siraya("PUT /ajan/yazicilar", {{500, R"({"hata":"bakim"})"}, {204, "", 3s}});
+    siraya("GET /ajan/isler", {{}, {}, {204, "", 5min - 1s}, {}});
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(istekler(),
+                ElementsAre("GET /ajan/isler 0s", "PUT /ajan/yazicilar 1s", "GET /ajan/isler 1s",
+                            "PUT /ajan/yazicilar 2s", "GET /ajan/isler 5s", "GET /ajan/isler 5m4s",
+                            "PUT /ajan/yazicilar 5m5s", "GET /ajan/isler 5m5s"));
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre("yazici listesi alinamadi, bildirim atlandi: EnumPrinters basarisiz",
+                    "yazici listesi bildirilemedi: sunucu 500: bakim", bildirildi, bildirildi));
+}
+
+TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {
+    siraya("GET /ajan/isler", tekrar(bakim, 7));
+    siraya("GET /ajan/isler", {{}, bakim});
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    // The 1 s between the two last ones is the pause after an empty poll.
+    EXPECT_EQ(beklemeler(), (std::vector<Sure>{1s, 2s, 4s, 8s, 16s, 30s, 30s, 1s, 1s}));
+    std::vector<std::string> beklenen{bildirildi};
+    for (const char* d : {"1s", "2s", "4s", "8s", "16s", "30s", "30s", "1s"}) {
+        beklenen.push_back("sunucuya ulasilamadi (sunucu 503: bakim); " + std::string(d) +
+                           " sonra yeniden");
+    }
+    EXPECT_THAT(satirlar(), ElementsAreArray(beklenen));
+}
+
+TEST(GeriCekilme, OtuzSaniyedeDurur) {
+    const std::vector<std::pair<int64_t, Sure>> tablo{
+        {-1, 1s}, {0, 1s},  {1, 1s},   {2, 2s},   {3, 4s},
+        {5, 16s}, {6, 30s}, {11, 30s}, {12, 30s}, {std::numeric_limits<int64_t>::max(), 30s}};
+    for (const auto& [n, d] : tablo) EXPECT_EQ(geriCekilme(n), d) << n;
+}
+
+struct HizSatiri {
+    const char* ad;
+    Sure bildirimSuresi;
+    Sure yanitSuresi;
+    std::vector<std::string> istekler;
+};
+
+class DonguHizTest : public DonguTest, public ::testing::WithParamInterface<HizSatiri> {};
+
+TEST_P(DonguHizTest, BosYanitlardaSaniyedeEnFazlaBirIstek) {
+    const HizSatiri& s = GetParam();
+    siraya("PUT /ajan/yazicilar", {{204, "", s.bildirimSuresi}});
+    siraya("GET /ajan/isler", tekrar({204, "", s.yanitSuresi}, 2));
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(istekler(), ElementsAreArray(s.istekler));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DonguHizTest,
+    ::testing::Values(
+        HizSatiri{"Aninda",
+                  0s,
+                  0s,
+                  {"PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "GET /ajan/isler 1s",
+                   "GET /ajan/isler 2s"}},
+        HizSatiri{"YanitBiraz",
+                  0s,
+                  400ms,
+                  {"PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "GET /ajan/isler 1s",
+                   "GET /ajan/isler 2s"}},
+        // The first cycle already took 1.5 s, so its empty poll is not followed by a pause.
+        HizSatiri{"BildirimSaniyedenUzun",
+                  1500ms,
+                  0s,
+                  {"PUT /ajan/yazicilar 0s", "GET /ajan/isler 1.5s", "GET /ajan/isler 1.5s",
+                   "GET /ajan/isler 2.5s"}}),
+    [](const auto& i) { return std::string(i.param.ad); });
+
+TEST_F(DonguTest, OnaylanmayanBaskiTekrarBasilmazOnaydanSonraUnutulur) {
+    siraya("GET /ajan/isler", {is("A"), is("A"), is("A")});
+    siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
+    baskiSuresi_ = 1203600us;
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-A", "govde-A"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/A/sonuc"),
+                ElementsAreArray(std::vector<std::string>(5, R"({"basildi":true,"jeton":"j-A"})")));
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre(bildirildi, "is A (fis) basildi: 7 bayt, 1.204s",
+                    bildirilemedi("A", 1, "sunucu 500"), bildirilemedi("A", 2, "sunucu 500"),
+                    bildirilemedi("A", 3, "sunucu 500"),
+                    "is A (fis) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
+                    "bildiriliyor",
+                    "is A (fis) basildi: 7 bayt, 1.204s"));
+}
+
+TEST_F(DonguTest, BasilamayanIsHatirlanmaz) {
+    siraya("GET /ajan/isler", {is("B"), is("B")});
+    siraya("POST /ajan/isler/B/sonuc", tekrar(hata500, 3));
+    baskiHatalari_.push_back(Hata("kagit bitti"));
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-B", "govde-B"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/B/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"kagit bitti","jeton":"j-B"})",
+                            R"({"basildi":false,"hata":"kagit bitti","jeton":"j-B"})",
+                            R"({"basildi":false,"hata":"kagit bitti","jeton":"j-B"})",
+                            R"({"basildi":true,"jeton":"j-B"})"));
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre(bildirildi, "is B (fis) basilamadi: kagit bitti",
+                    bildirilemedi("B", 1, "sunucu 500"), bildirilemedi("B", 2, "sunucu 500"),
+                    bildirilemedi("B", 3, "sunucu 500"), "is B (fis) basildi: 7 bayt, 0s"));
+}
+
+struct BudamaSatiri {
+    const char* ad;
+    Sure araSure;  // time the poll for B takes
+    bool bOnaylanir;
+    std::vector<std::string> basilanlar;
+};
+
+class DonguBudamaTest : public DonguTest, public ::testing::WithParamInterface<BudamaSatiri> {};
+
+// A is remembered at 3 s (after three failed deliveries); B's unacknowledged
+// delivery ends 3 s after B arrives.
+TEST_P(DonguBudamaTest, SaatlikBudamaYalnizYeniKayittaYapilir) {
+    const BudamaSatiri& s = GetParam();
+    siraya("GET /ajan/isler", {is("A"), is("B", 0, s.araSure), is("A")});
+    siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
+    if (!s.bOnaylanir) siraya("POST /ajan/isler/B/sonuc", tekrar(hata500, 3));
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAreArray(s.basilanlar));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DonguBudamaTest,
+    ::testing::Values(
+        BudamaSatiri{"OnaylananKayitBudamaz", 2h, true, {"govde-A", "govde-B"}},
+        BudamaSatiri{"TamBirSaatlikKalir", 1h - 3s, false, {"govde-A", "govde-B"}},
+        BudamaSatiri{"BirSaattenEskisiGider", 1h - 2s, false, {"govde-A", "govde-B", "govde-A"}}),
+    [](const auto& i) { return std::string(i.param.ad); });
+
+struct RetSatiri {
+    const char* ad;
+    std::string istek;
+    std::vector<Yanit> oncekiIsler;
+    std::vector<std::string> istekler;
+    std::vector<std::string> satirlar;
+};
+
+class DonguRetTest : public DonguTest, public ::testing::WithParamInterface<RetSatiri> {};
+
+TEST_P(DonguRetTest, BelirtecReddiDonguyuBitirir) {
+    const RetSatiri& s = GetParam();
+    siraya("GET /ajan/isler", s.oncekiIsler);
+    siraya(s.istek, {{401}});
+    const Hata h = calistir();
+    EXPECT_TRUE(h.iceriyor(errBelirtecReddedildi)) << h.metin();
+    EXPECT_FALSE(b_.bitti());
+    EXPECT_THAT(istekler(), ElementsAreArray(s.istekler));
+    EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DonguRetTest,
+    ::testing::Values(
+        RetSatiri{"Bildirimde", "PUT /ajan/yazicilar", {}, {"PUT /ajan/yazicilar 0s"}, {}},
+        RetSatiri{"Beklemede",
+                  "GET /ajan/isler",
+                  {},
+                  {"PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s"},
+                  {bildirildi}},
+        RetSatiri{"SonucBildiriminde",
+                  "POST /ajan/isler/A/sonuc",
+                  {is("A")},
+                  {"PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "POST /ajan/isler/A/sonuc 0s"},
+                  {bildirildi, "is A (fis) basildi: 7 bayt, 0s"}}),
+    [](const auto& i) { return std::string(i.param.ad); });
+
+TEST_F(DonguTest, GeriCekilirkenIptalHemenDoner) {
+    siraya("GET /ajan/isler", {bakim});
+    saat_->beklerken = [this] { b_.iptal(); };
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(istekler(), ElementsAre("PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s"));
+    EXPECT_THAT(beklemeler(), IsEmpty());
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre(bildirildi, "sunucuya ulasilamadi (sunucu 503: bakim); 1s sonra yeniden"));
+}
+
+TEST_F(DonguTest, BaskiSirasindaIptalBaskiyiVeSonucuBitirir) {
+    siraya("GET /ajan/isler", {is("A", 60000)});
+    siraya("POST /ajan/isler/A/sonuc", {hata500});
+    baskida_ = [this] { b_.iptal(); };
+    baskiSuresi_ = 2s;
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(istekler(),
+                ElementsAre("PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s",
+                            "POST /ajan/isler/A/sonuc 2s", "POST /ajan/isler/A/sonuc 3s"));
+    EXPECT_THAT(satirlar(), ElementsAre(bildirildi, "is A (fis) basildi: 7 bayt, 2s",
+                                        bildirilemedi("A", 1, "sunucu 500")));
+}
+
+struct TeslimSatiri {
+    const char* ad;
+    int64_t kiraMs;
+    std::optional<Sure> alindi;  // receipt time relative to the start of delivery
+    std::vector<Yanit> yanitlar;
+    bool onay;
+    bool belirtecReddi;
+    std::vector<Sure> beklemeler;
+    size_t istekSayisi;
+    std::vector<Matcher<std::string>> satirlar;
+};
+
+class TeslimTest : public SahteServis,
+                   public ::testing::WithParamInterface<std::tuple<TeslimSatiri, bool>> {};
+
+// Every case runs twice, the second time with the run context already
+// cancelled: an interrupt must change nothing about the delivery.
+TEST_P(TeslimTest, KiraIcindeIsrarla) {
+    const auto& [s, iptal] = GetParam();
+    if (iptal) b_.iptal();
+    siraya("POST /ajan/isler/A/sonuc", s.yanitlar);
+    Is is = isA();
+    is.KiraMs = s.kiraMs;
+    if (s.alindi) is.AlindigiAn = baslangic_ + *s.alindi;
+    const auto [onay, h] = sonucBildirIsrarla(b_, api_, is, {}, gunluk_);
+    EXPECT_EQ(onay, s.onay);
+    EXPECT_EQ(h.iceriyor(errBelirtecReddedildi), s.belirtecReddi) << h.metin();
+    EXPECT_EQ(h.bos(), !s.belirtecReddi) << h.metin();
+    EXPECT_EQ(beklemeler(), s.beklemeler);
+    EXPECT_EQ(govdeler("POST /ajan/isler/A/sonuc").size(), s.istekSayisi);
+    EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
+}
+
+std::vector<Matcher<std::string>> basarisizlar(size_t n) {
+    std::vector<Matcher<std::string>> o;
+    for (size_t i = 1; i <= n; ++i) o.push_back(bildirilemedi("A", int(i), "sunucu 500"));
+    return o;
+}
+
+// An attempt that begins at the deadline fails inside the client, in its own words.
+std::vector<Matcher<std::string>> sonundaSuresiDolan(size_t n) {
+    auto o = basarisizlar(n - 1);
+    o.push_back(StartsWith(bildirilemedi("A", int(n), "")));
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TeslimTest,
+    ::testing::Combine(
+        ::testing::Values(
+            TeslimSatiri{
+                "IkinciDenemedeOnay", 60000, 0s, {hata500}, true, false, {1s}, 2, basarisizlar(1)},
+            // 60 s of lease less the 15 s request limit: the deadline is at 45 s.
+            TeslimSatiri{"KiraSonunaKadar",
+                         60000,
+                         0s,
+                         tekrar(hata500, 6),
+                         false,
+                         false,
+                         {1s, 2s, 4s, 8s, 16s, 14s},
+                         6,
+                         sonundaSuresiDolan(7)},
+            TeslimSatiri{"KirasiGecmisTekDeneme",
+                         60000,
+                         -50s,
+                         {},
+                         false,
+                         false,
+                         {},
+                         0,
+                         sonundaSuresiDolan(1)},
+            TeslimSatiri{"KirasizUcDeneme",
+                         0,
+                         0s,
+                         tekrar(hata500, 3),
+                         false,
+                         false,
+                         {1s, 2s},
+                         3,
+                         basarisizlar(3)},
+            TeslimSatiri{"EksiKiraKirasizdir",
+                         -1,
+                         0s,
+                         tekrar(hata500, 3),
+                         false,
+                         false,
+                         {1s, 2s},
+                         3,
+                         basarisizlar(3)},
+            // 20 s from the start of delivery, without the three-attempt cap.
+            TeslimSatiri{"AlinmaAniYoksaYirmiSaniye",
+                         60000,
+                         std::nullopt,
+                         tekrar(hata500, 5),
+                         false,
+                         false,
+                         {1s, 2s, 4s, 8s, 5s},
+                         5,
+                         sonundaSuresiDolan(6)},
+            TeslimSatiri{"BelirtecReddiHemenDoner", 60000, 0s, {{401}}, false, true, {}, 1, {}}),
+        ::testing::Bool()),
+    [](const auto& i) {
+        return std::string(std::get<0>(i.param).ad) + (std::get<1>(i.param) ? "Iptalde" : "");
+    });
+
+TEST_F(SahteServis, SonucGovdesiBaskiHatasiniTasir) {
+    const std::string uzun = std::string(499, 'a') + "ş" + std::string(200, 'b');
+    const std::vector<std::pair<Hata, std::optional<std::string>>> tablo{
+        {Hata{}, std::nullopt},
+        {Hata("kagit bitti"), "kagit bitti"},
+        {Hata(""), ""},
+        {Hata(std::string(700, 'x')), std::string(500, 'x')},
+        // The cut leaves half of "ş", which travels as U+FFFD.
+        {Hata(uzun), std::string(499, 'a') + "\uFFFD"},
+    };
+    for (const auto& [baskiHatasi, _] : tablo) {
+        EXPECT_EQ(sonucBildirIsrarla(b_, api_, isA(), baskiHatasi, gunluk_).first, true);
+    }
+    const auto govde = govdeler("POST /ajan/isler/A/sonuc");
+    ASSERT_EQ(govde.size(), tablo.size());
+    for (size_t i = 0; i < tablo.size(); ++i) {
+        SCOPED_TRACE(govde[i]);
+        rapidjson::Document d;
+        d.Parse(govde[i].c_str());
+        ASSERT_TRUE(d.IsObject());
+        const auto& beklenen = tablo[i].second;
+        EXPECT_EQ(d["basildi"].GetBool(), !beklenen.has_value());
+        EXPECT_EQ(d.HasMember("hata"), beklenen.has_value());
+        if (beklenen) {
+            EXPECT_EQ(d["hata"].GetString(), *beklenen);
+        }
+        EXPECT_STREQ(d["jeton"].GetString(), "j-A");
+    }
+}
+
+TEST(SonucSonAni, DevasaKiraTasmaz) {
+    const Zaman simdi = Zaman(std::chrono::hours(24 * 365 * 56));
+    Is is = isA();
+    is.KiraMs = std::numeric_limits<int64_t>::max();
+    is.AlindigiAn = simdi;
+    EXPECT_GT(sonucSonAni(is, 15s, simdi), simdi + std::chrono::hours(24 * 365 * 100));
+}
+
+}  // namespace
+}  // namespace zentrik

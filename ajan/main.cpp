@@ -1,0 +1,179 @@
+#include "ajan/main.hpp"
+
+#include <chrono>
+
+#include "ajan/baslangic.hpp"
+#include "ajan/dongu.hpp"
+#include "ajan/sunucu.hpp"
+#include "ajan/yazici.hpp"
+#include "temel/bayrak.hpp"
+#include "temel/dosya.hpp"
+#include "temel/metin.hpp"
+#include "temel/ortam.hpp"
+
+namespace zentrik {
+
+namespace {
+
+void satir(Yazar& cikti, std::string_view metin) {
+    std::string s(metin);
+    s += '\n';
+    cikti.Write(s);
+}
+
+// An interval this long is never reached; a longer one would overflow the
+// clock's arithmetic.
+constexpr std::chrono::minutes kEnUzunAralik = std::chrono::hours(24 * 365 * 100);
+
+Sure bildirimAraligi(int64_t dakika) {
+    if (dakika > kEnUzunAralik.count()) return kEnUzunAralik;
+    return std::chrono::minutes(dakika);
+}
+
+// A reader that already buffers at least 4096 bytes is used as it is.
+std::shared_ptr<TamponluOkuyucu> tamponla(std::shared_ptr<Okuyucu> girdi) {
+    auto tamponlu = std::dynamic_pointer_cast<TamponluOkuyucu>(girdi);
+    if (tamponlu && tamponlu->boyut() >= 4096) return tamponlu;
+    return std::make_shared<TamponluOkuyucu>(std::move(girdi), 4096);
+}
+
+// Closes the log file when the run sequence returns, after its last line.
+struct GunlukKapatici {
+    std::shared_ptr<sinirliDosya> dosya;
+    ~GunlukKapatici() { dosya->Close(); }
+};
+
+}  // namespace
+
+Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar& cikti) {
+    Bayraklar b;
+    BayrakKumesi k("zentrik-ajan", cikti);
+    k.metin(&b.Kod, "kod", "", "Eslestirme kodu (ilk kurulum)");
+    k.metin(&b.Sunucu, "sunucu", "", "Sunucu adresi (derlemedeki degeri ezer)");
+    k.mantiksal(&b.Sessiz, "sessiz", false, "Konsol penceresini gizle (otomatik baslangic)");
+    k.tamsayi(&b.Bekle, "bekle", 25, "Uzun yoklama suresi (saniye)");
+    k.tamsayi(&b.BildirimDk, "yazici-bildirim-dk", 5, "Yazici listesi bildirim araligi (dakika)");
+    if (Hata h = k.ayristir(argumanlar)) return hataDon(h);
+    if (b.Bekle < 1 || b.BildirimDk < 1) {
+        return hataDon(Hata("bekle en az 1, yazici-bildirim-dk en az 1 olmali"));
+    }
+    return b;
+}
+
+std::string sor(TamponluOkuyucu& girdi, Yazar& cikti, std::string_view soru) {
+    cikti.Write(soru);
+    return std::string(kirp(girdi.satirOku()));
+}
+
+Sonuc<Ayar> kurulum(const Baglam& b, const Bayraklar& bayraklar, TamponluOkuyucu& girdi,
+                    Yazar& cikti, std::string_view varsayilan) {
+    std::string adres = bayraklar.Sunucu;
+    if (adres.empty()) adres = varsayilan;
+    if (adres.empty()) adres = sor(girdi, cikti, "Sunucu adresi (https://...): ");
+    std::string kod = bayraklar.Kod;
+    if (kod.empty()) kod = sor(girdi, cikti, "Eslestirme kodu: ");
+    if (adres.empty() || kod.empty()) {
+        return hataDon(Hata("sunucu adresi ve eslestirme kodu gerekli"));
+    }
+
+    const std::string makine = makineAdi().value_or("");
+    Sunucu sunucu = yeniSunucu(adres, "");
+    Sonuc<EslestirmeYaniti> yanit = sunucu.Eslestir(b, kod, makine, surum);
+    if (!yanit) return hataDon(Hata::sar("eslestirme basarisiz: ", yanit.error()));
+    if (Hata h = ayarYaz(adres, yanit->AjanBelirteci, yanit->AjanId)) {
+        return hataDon(Hata::sar("ayar yazilamadi: ", h));
+    }
+
+    if (Sonuc<std::string> exe = calistirilabilirYolu()) {
+        if (Hata h = otomatikBaslatKaydet(*exe)) {
+            satir(cikti, "Uyari: otomatik baslangic kaydedilemedi: " + h.metin());
+        }
+    }
+    satir(cikti, "Kuruldu. Bu pencereyi kapatabilirsin; program arka planda calismaya devam eder.");
+    return Ayar{adres, yanit->AjanBelirteci, yanit->AjanId};
+}
+
+int donguSonucu(const Hata& donguHatasi, const std::string& etkinAdres,
+                const std::string& kayitliAdres, const std::string& ayarDosyasi, Gunluk& gunluk,
+                Yazar& cikti) {
+    if (donguHatasi.iceriyor(errBelirtecReddedildi)) {
+        if (etkinAdres != kayitliAdres) {
+            gunluk.yaz(donguHatasi.metin() +
+                       "; --sunucu baska adresi gosteriyor, kayitli ayar korunuyor");
+            satir(cikti,
+                  "Baglanilan sunucu belirteci reddetti; kayitli ayar korundu (--sunucu baska "
+                  "adresi gosteriyor).");
+            return 3;
+        }
+        gunluk.yaz(donguHatasi.metin() + "; ayar dosyasi siliniyor");
+        if (Hata h = ayarSil()) {
+            gunluk.yaz("ayar dosyasi silinemedi: " + h.metin());
+            satir(cikti, "Ayar dosyasi silinemedi; elle silin: " + ayarDosyasi);
+        } else {
+            satir(cikti,
+                  "Yeniden eslestirme gerekli: Ayarlar sayfasindan yeni kod uret ve programi "
+                  "tekrar calistir.");
+        }
+        return 3;
+    }
+    if (donguHatasi.iceriyor(errIptalEdildi)) {
+        gunluk.yaz("durduruldu");
+        return 0;
+    }
+    gunluk.yaz("beklenmedik cikis: " + donguHatasi.metin());
+    return 1;
+}
+
+int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
+                std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti) {
+    Sonuc<Bayraklar> bayraklar = bayraklariOku(argumanlar, *cikti);
+    if (!bayraklar) {
+        satir(*cikti, bayraklar.error().metin());
+        return 1;
+    }
+    const std::shared_ptr<TamponluOkuyucu> konsolGirdisi = tamponla(std::move(girdi));
+
+    Sonuc<Ayar> ayar = ayarOku();
+    if (!ayar && ayar.error().iceriyor(errAyarDosyasiYok)) {
+        if (bayraklar->Sessiz) {
+            satir(*cikti,
+                  "Ayar dosyasi yok; once eslestirme yapilmali (programi cift tiklayip kodu "
+                  "gir).");
+            return 2;
+        }
+        ayar = kurulum(b, *bayraklar, *konsolGirdisi, *cikti);
+    }
+    if (!ayar) {
+        satir(*cikti, ayar.error().metin());
+        return 1;
+    }
+    const std::string kayitliAdres = ayar->Sunucu;
+    const std::string etkinAdres = bayraklar->Sunucu.empty() ? kayitliAdres : bayraklar->Sunucu;
+
+    if (bayraklar->Sessiz) konsolGizle();
+    const Sonuc<std::string> dizin = ayarDizini();
+    if (!dizin) {
+        satir(*cikti, dizin.error().metin());
+        return 1;
+    }
+    Sonuc<AcikGunluk> acik = gunlukAc(*dizin, cikti);
+    if (!acik) {
+        satir(*cikti, "gunluk acilamadi: " + acik.error().metin());
+        return 1;
+    }
+    const GunlukKapatici kapatici{acik->kapatici};
+    Gunluk& gunluk = *acik->gunluk;
+
+    const std::string ayarDosyasi = yolBirlestir(*dizin, "ajan.json");
+    gunluk.yaz(std::string("zentrik ajan ") + surum + " basladi; sunucu " + etkinAdres + "; ayar " +
+               ayarDosyasi);
+    Sunucu sunucu = yeniSunucu(etkinAdres, ayar->Belirtec);
+    donguSecenekleri secenekler;
+    secenekler.bekle = bayraklar->Bekle;
+    secenekler.bildirimAraligi = bildirimAraligi(bayraklar->BildirimDk);
+    secenekler.surum = surum;
+    const Hata sonuc = calistir(b, sunucu, secenekler, bas, yaziciListesi, gunluk);
+    return donguSonucu(sonuc, etkinAdres, kayitliAdres, ayarDosyasi, gunluk, *cikti);
+}
+
+}  // namespace zentrik

@@ -1,0 +1,51 @@
+// The run sequence: options, settings (or first-run setup), the log, the
+// client and the job loop, ending in the process exit code. The process
+// entry itself is giris.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ajan/ayar.hpp"
+#include "ajan/derleme.hpp"
+#include "ajan/gunluk.hpp"
+#include "temel/akis.hpp"
+#include "temel/baglam.hpp"
+#include "temel/tampon.hpp"
+
+namespace zentrik {
+
+struct Bayraklar {
+    std::string Kod;
+    std::string Sunucu;
+    bool Sessiz = false;
+    int64_t Bekle = 25;
+    int64_t BildirimDk = 5;
+};
+
+// Parse errors and the usage listing go to `cikti`.
+Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar& cikti);
+
+// Exit codes: 0 stopped by an interrupt, 1 any other failure, 2 no settings
+// in silent mode, 3 token rejected. The log goes to `cikti` as well.
+int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
+                std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti);
+
+// Turns the job loop's error into the exit code; on a rejected token for the
+// stored address the settings are deleted.
+int donguSonucu(const Hata& donguHatasi, const std::string& etkinAdres,
+                const std::string& kayitliAdres, const std::string& ayarDosyasi, Gunluk& gunluk,
+                Yazar& cikti);
+
+// First-run setup: asks for what the options left open, pairs, stores the
+// settings, registers autostart and gives the new settings.
+Sonuc<Ayar> kurulum(const Baglam& b, const Bayraklar& bayraklar, TamponluOkuyucu& girdi,
+                    Yazar& cikti, std::string_view varsayilan = varsayilanSunucu);
+
+// Writes the prompt and gives the next line without surrounding white space.
+std::string sor(TamponluOkuyucu& girdi, Yazar& cikti, std::string_view soru);
+
+}  // namespace zentrik

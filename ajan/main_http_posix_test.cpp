@@ -1,0 +1,275 @@
+// The run sequence and first-run setup against a real HTTP service on
+// 127.0.0.1 (cpp-httplib serves tests on POSIX only).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <regex>
+
+#include "ajan/derleme.hpp"
+#include "ajan/main.hpp"
+#include "temel/dosya.hpp"
+#include "temel/ortam.hpp"
+#include "testler/bellek_akis.hpp"
+#include "testler/gecici_dizin.hpp"
+#include "testler/ortam_ayari.hpp"
+#include "testler/yerel_http.hpp"
+
+namespace zentrik {
+namespace {
+
+constexpr const char* kBelirtec = "gizli-belirtec-5f3a";
+constexpr const char* kKurulduSatiri =
+    "Kuruldu. Bu pencereyi kapatabilirsin; program arka planda calismaya devam eder.\n";
+constexpr const char* kReddedildi = "sunucu belirteci reddetti (401); yeniden eslestirme gerekli";
+
+std::string zamansiz(const std::string& s) {
+    static const std::regex damga("(^|\n)[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
+    return std::regex_replace(s, damga, "$1");
+}
+
+bool var(const std::string& yol) { return std::filesystem::exists(yol); }
+
+std::string baslik(const test::AlinanIstek& i, const std::string& ad) {
+    for (const auto& [a, d] : i.basliklar) {
+        if (a == ad) return d;
+    }
+    return "<yok>";
+}
+
+std::string yazilanAyar(const std::string& sunucu, const std::string& belirtec,
+                        const std::string& ajanId) {
+    return "{\n  \"sunucu\": \"" + sunucu + "\",\n  \"belirtec\": \"" + belirtec +
+           "\",\n  \"ajanId\": \"" + ajanId + "\"\n}";
+}
+
+class AnaSunucuyla : public ::testing::Test {
+  protected:
+    test::GeciciDizin d;
+    test::OrtamAyari ortam;
+    std::string dizin = d.yol("ayar");
+    std::string ayarDosyasi = yolBirlestir(dizin, "ajan.json");
+    std::string gunlukDosyasi = yolBirlestir(dizin, "ajan.log");
+    std::string otomatikBaslat = d.yol("xdg/autostart/zentrik-ajan.desktop");
+    std::shared_ptr<test::BellekYazar> cikti = std::make_shared<test::BellekYazar>();
+    Baglam kok = Baglam::kok();
+    test::YerelHttp<> sunucu;
+    std::atomic<int> yaziciDurumu{204};
+
+    void SetUp() override {
+        ortam.ayarla("ZENTRIK_AYAR_DIZINI", dizin)
+            .ayarla("HARVOLDEN_AYAR_DIZINI", std::nullopt)
+            .ayarla("LOCALAPPDATA", d.yol("yerel"))
+            .ayarla("XDG_CONFIG_HOME", d.yol("xdg"));
+        sunucu.isle(
+            "PUT", "/ajan/yazicilar",
+            [this](const httplib::Request&, httplib::Response& y) { y.status = yaziciDurumu; });
+    }
+
+    // The first long poll stands for the user's Ctrl+C: it cancels the run
+    // and is held until the test ends.
+    void yoklamadaDurdur() {
+        sunucu.isle("GET", "/ajan/isler", [this](const httplib::Request&, httplib::Response& y) {
+            kok.iptal();
+            sunucu.bekleTestSonuna();
+            y.status = 204;
+        });
+    }
+    void eslestirmeyiYanitla(int durum, std::string govde) {
+        sunucu.yanitla("/ajan/eslestir", durum, std::move(govde));
+    }
+    void ayarKoy(const std::string& adres) {
+        ASSERT_FALSE(dizinleriOlustur(dizin));
+        ASSERT_FALSE(dosyaYaz(ayarDosyasi, yazilanAyar(adres, kBelirtec, "ajan-1")));
+    }
+    int calistir(std::vector<std::string> argumanlar, std::string girdi = "") {
+        return calistirAna(kok, argumanlar, std::make_shared<test::BellekOkuyucu>(std::move(girdi)),
+                           cikti);
+    }
+    std::string baslangicSatiri(const std::string& adres) {
+        return std::string("zentrik ajan ") + surum + " basladi; sunucu " + adres + "; ayar " +
+               ayarDosyasi + "\n";
+    }
+    std::vector<test::AlinanIstek> istekler(const std::string& yontem) {
+        std::vector<test::AlinanIstek> s;
+        for (auto& i : sunucu.istekler()) {
+            if (i.yontem == yontem) s.push_back(i);
+        }
+        return s;
+    }
+    void belirtecGorunmez() {
+        EXPECT_EQ(cikti->metin().find(kBelirtec), std::string::npos);
+        if (var(gunlukDosyasi)) {
+            EXPECT_EQ(dosyaOku(gunlukDosyasi).value().find(kBelirtec), std::string::npos);
+        }
+    }
+};
+
+TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
+    yoklamadaDurdur();
+    const std::string adres = sunucu.adres() + "//";
+    ayarKoy(adres);
+    EXPECT_EQ(calistir({"-kod", "YOKSAYILIR"}), 0);
+
+    const std::string gunluk = baslangicSatiri(adres) +
+                               "yazici listesi bildirildi (0 yazici)\n"
+                               "durduruldu\n";
+    EXPECT_EQ(zamansiz(cikti->metin()), gunluk);
+    EXPECT_EQ(dosyaOku(gunlukDosyasi).value(), cikti->metin());
+    EXPECT_TRUE(istekler("POST").empty());  // -kod has no effect with settings present
+    const auto yoklamalar = istekler("GET");
+    ASSERT_EQ(yoklamalar.size(), 1u);
+    EXPECT_EQ(yoklamalar[0].hedef, "/ajan/isler?bekle=25&bicimler=HAM,TERMAL");
+    EXPECT_EQ(baslik(yoklamalar[0], "Authorization"), std::string("Bearer ") + kBelirtec);
+    EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(adres, kBelirtec, "ajan-1"));
+    belirtecGorunmez();
+}
+
+TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeBekleGecer) {
+    yoklamadaDurdur();
+    ayarKoy(sunucu.adres());
+    ASSERT_FALSE(dosyaYaz(gunlukDosyasi, "onceki calisma\n"));
+    EXPECT_EQ(calistir({"--bekle=3", "-yazici-bildirim-dk", "99999999999999"}), 0);
+    EXPECT_EQ(istekler("GET").at(0).hedef, "/ajan/isler?bekle=3&bicimler=HAM,TERMAL");
+    EXPECT_EQ(zamansiz(dosyaOku(gunlukDosyasi).value()),
+              "onceki calisma\n" + baslangicSatiri(sunucu.adres()) +
+                  "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");
+}
+
+TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
+    sunucu.yanitla("/ajan/isler", 401, R"({"hata":"gecersiz"})");
+    for (const bool ayniAdresVerildi : {false, true}) {
+        ayarKoy(sunucu.adres());
+        cikti = std::make_shared<test::BellekYazar>();
+        std::vector<std::string> args;
+        if (ayniAdresVerildi) args = {"-sunucu", sunucu.adres()};
+        EXPECT_EQ(calistir(args), 3);
+        EXPECT_FALSE(var(ayarDosyasi));
+        EXPECT_EQ(zamansiz(cikti->metin()),
+                  baslangicSatiri(sunucu.adres()) + "yazici listesi bildirildi (0 yazici)\n" +
+                      kReddedildi +
+                      "; ayar dosyasi siliniyor\n"
+                      "Yeniden eslestirme gerekli: Ayarlar sayfasindan yeni kod uret ve programi "
+                      "tekrar calistir.\n");
+        belirtecGorunmez();
+        ASSERT_FALSE(dosyaSil(gunlukDosyasi));
+    }
+}
+
+TEST_F(AnaSunucuyla, BaskaSunucuReddederseAyarKorunurKod3) {
+    yaziciDurumu = 401;
+    ayarKoy(sunucu.adres());
+    const std::string baska = sunucu.adres() + "/";  // same service, different text
+    EXPECT_EQ(calistir({"-sunucu", baska}), 3);
+    EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(sunucu.adres(), kBelirtec, "ajan-1"));
+    EXPECT_EQ(zamansiz(cikti->metin()),
+              baslangicSatiri(baska) + kReddedildi +
+                  "; --sunucu baska adresi gosteriyor, kayitli ayar korunuyor\n"
+                  "Baglanilan sunucu belirteci reddetti; kayitli ayar korundu (--sunucu baska "
+                  "adresi gosteriyor).\n");
+    EXPECT_EQ(istekler("PUT").size(), 1u);
+}
+
+TEST_F(AnaSunucuyla, AyarSilinemezseElleSilinmeliKod3) {
+    // Between reading and deleting, the file becomes a directory that cannot be removed.
+    sunucu.isle("GET", "/ajan/isler", [this](const httplib::Request&, httplib::Response& y) {
+        std::filesystem::remove(ayarDosyasi);
+        std::filesystem::create_directories(yolBirlestir(ayarDosyasi, "dolu"));
+        y.status = 401;
+    });
+    ayarKoy(sunucu.adres());
+    EXPECT_EQ(calistir({}), 3);
+    const std::string silmeHatasi = dosyaSil(ayarDosyasi).metin();
+    EXPECT_EQ(zamansiz(cikti->metin()),
+              baslangicSatiri(sunucu.adres()) + "yazici listesi bildirildi (0 yazici)\n" +
+                  kReddedildi + "; ayar dosyasi siliniyor\nayar dosyasi silinemedi: " +
+                  silmeHatasi + "\nAyar dosyasi silinemedi; elle silin: " + ayarDosyasi + "\n");
+}
+
+TEST_F(AnaSunucuyla, IlkKurulumSorarEslestirirSaklarVeDevamEder) {
+    eslestirmeyiYanitla(
+        200, std::string(R"({"ajanBelirteci":")") + kBelirtec + R"(","ajanId":"ajan-9"})");
+    yoklamadaDurdur();
+    const std::string adres = sunucu.adres() + "/";
+    EXPECT_EQ(calistir({}, "  " + adres + " \r\n\tKOD-42 \n"), 0);
+
+    const std::string cikis = cikti->metin();
+    const std::string sorular = "Sunucu adresi (https://...): Eslestirme kodu: ";
+    ASSERT_EQ(cikis.substr(0, sorular.size()), sorular);
+    EXPECT_EQ(zamansiz(cikis.substr(sorular.size())),
+              std::string(kKurulduSatiri) + baslangicSatiri(adres) +
+                  "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");
+
+    const auto eslestirmeler = istekler("POST");
+    ASSERT_EQ(eslestirmeler.size(), 1u);
+    EXPECT_EQ(eslestirmeler[0].hedef, "/ajan/eslestir");
+    EXPECT_EQ(eslestirmeler[0].govde, R"({"kod":"KOD-42","makineAdi":")" + makineAdi().value() +
+                                          R"(","surum":")" + surum + R"("})");
+    EXPECT_EQ(baslik(eslestirmeler[0], "Authorization"), "<yok>");
+    EXPECT_EQ(baslik(istekler("GET").at(0), "Authorization"), std::string("Bearer ") + kBelirtec);
+
+    EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(adres, kBelirtec, "ajan-9"));
+    const std::string exe = calistirilabilirYolu().value();
+    EXPECT_NE(dosyaOku(otomatikBaslat).value().find("\nExec=\"" + exe + "\" --sessiz\n"),
+              std::string::npos);
+    belirtecGorunmez();
+}
+
+TEST_F(AnaSunucuyla, IkiSecenekVerilinceSoruYok) {
+    eslestirmeyiYanitla(200, std::string(R"({"AJANBELIRTECI":")") + kBelirtec + R"("})");
+    yoklamadaDurdur();
+    EXPECT_EQ(calistir({"-sunucu", sunucu.adres(), "-kod", " K "}, "okunmamali\n"), 0);
+    EXPECT_EQ(zamansiz(cikti->metin()), std::string(kKurulduSatiri) +
+                                            baslangicSatiri(sunucu.adres()) +
+                                            "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");
+    EXPECT_NE(istekler("POST").at(0).govde.find(R"("kod":" K ")"), std::string::npos);
+    EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(sunucu.adres(), kBelirtec, ""));
+}
+
+TEST_F(AnaSunucuyla, OtomatikBaslangicKaydedilemezseUyariVeDevam) {
+    eslestirmeyiYanitla(200, std::string(R"({"ajanBelirteci":")") + kBelirtec + R"("})");
+    ASSERT_FALSE(dosyaYaz(d.yol("xdg"), "dizin degil"));
+    yoklamadaDurdur();
+    EXPECT_EQ(calistir({"-kod", "K"}, sunucu.adres()), 0);
+    EXPECT_EQ(zamansiz(cikti->metin()),
+              "Sunucu adresi (https://...): Uyari: otomatik baslangic kaydedilemedi: mkdir " +
+                  d.yol("xdg") + ": not a directory\n" + kKurulduSatiri +
+                  baslangicSatiri(sunucu.adres()) +
+                  "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");
+    EXPECT_TRUE(var(ayarDosyasi));
+}
+
+TEST_F(AnaSunucuyla, EslestirmeBasarisizsaHicbirSeySaklanmazKod1) {
+    eslestirmeyiYanitla(409, R"({"hata":"kod gecersiz"})");
+    EXPECT_EQ(calistir({"-sunucu", sunucu.adres() + "///"}, "KOD\n"), 1);
+    EXPECT_EQ(cikti->metin(), "Eslestirme kodu: eslestirme basarisiz: sunucu 409: kod gecersiz\n");
+    EXPECT_EQ(istekler("POST").at(0).hedef, "/ajan/eslestir");
+    EXPECT_FALSE(var(dizin));
+    EXPECT_FALSE(var(otomatikBaslat));
+}
+
+TEST_F(AnaSunucuyla, AyarYazilamazsaKod1) {
+    eslestirmeyiYanitla(200, std::string(R"({"ajanBelirteci":")") + kBelirtec + R"("})");
+    // A dangling link: no settings to read, and no directory can be made there.
+    ASSERT_EQ(::symlink(d.yol("yok").c_str(), dizin.c_str()), 0);
+    EXPECT_EQ(calistir({"-sunucu", sunucu.adres(), "-kod", "K"}), 1);
+    EXPECT_EQ(cikti->metin(), "ayar yazilamadi: mkdir " + dizin + ": file exists\n");
+    EXPECT_EQ(istekler("POST").size(), 1u);
+    EXPECT_FALSE(var(otomatikBaslat));
+    belirtecGorunmez();
+}
+
+TEST_F(AnaSunucuyla, DerlemedekiSunucuVarsaYalnizcaKodSorulur) {
+    eslestirmeyiYanitla(200, std::string(R"({"ajanBelirteci":")") + kBelirtec + R"("})");
+    TamponluOkuyucu girdi(std::make_shared<test::BellekOkuyucu>("KOD"));  // no line feed
+    const Sonuc<Ayar> a = kurulum(kok, Bayraklar{}, girdi, *cikti, sunucu.adres() + "/");
+    ASSERT_TRUE(a) << a.error().metin();
+    EXPECT_EQ(a->Sunucu, sunucu.adres() + "/");
+    EXPECT_EQ(a->Belirtec, kBelirtec);
+    EXPECT_EQ(a->AjanId, "");
+    EXPECT_EQ(cikti->metin(), std::string("Eslestirme kodu: ") + kKurulduSatiri);
+    EXPECT_NE(istekler("POST").at(0).govde.find(R"("kod":"KOD")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zentrik

@@ -1,0 +1,172 @@
+// The TCP client on Winsock. Sockets are non-blocking, so that every wait is
+// a select bounded by its deadline.
+#include <winsock2.h>  // brings windows.h in the order Winsock needs
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "ajan/yazici_tcp.hpp"
+#include "temel/metin.hpp"
+
+namespace zentrik {
+namespace {
+
+// The system's text for a Winsock error code, in US English where there is
+// one, without the trailing line break.
+std::string sistemMetni(int kod) {
+    const DWORD bayraklar =
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    wchar_t* tampon = nullptr;
+    DWORD n = 0;
+    for (const DWORD dil : {DWORD(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD(0)}) {
+        n = FormatMessageW(bayraklar, nullptr, static_cast<DWORD>(kod), dil,
+                           reinterpret_cast<wchar_t*>(&tampon), 0, nullptr);
+        if (n != 0) break;
+    }
+    if (n == 0) return "winapi error #" + std::to_string(static_cast<DWORD>(kod));
+    std::u16string metin(reinterpret_cast<const char16_t*>(tampon), n);
+    LocalFree(tampon);
+    while (!metin.empty() && (metin.back() == u'\r' || metin.back() == u'\n')) metin.pop_back();
+    return utf8e(metin);
+}
+
+Hata sistemHatasi(int kod) { return Hata(sistemMetni(kod)); }
+
+Hata winsockHazirla() {
+    static const int kod = [] {
+        WSADATA w;
+        return WSAStartup(MAKEWORD(2, 2), &w);
+    }();
+    return kod == 0 ? Hata() : sistemHatasi(kod);
+}
+
+// Waits until `s` is writable (or its connect has ended); errTcpZamanAsimi
+// once `sonAn` has passed first. A failed connect shows in the exception set.
+Hata yazilabilirBekle(SOCKET s, TcpAn sonAn) {
+    for (;;) {
+        const auto kalan = sonAn - std::chrono::steady_clock::now();
+        if (kalan <= kalan.zero()) return errTcpZamanAsimi;
+        const auto us = std::chrono::ceil<std::chrono::microseconds>(kalan).count();
+        timeval tv{static_cast<long>(std::min<decltype(us)>(us / 1000000, LONG_MAX)),
+                   static_cast<long>(us % 1000000)};
+        fd_set yazilabilir, hatali;
+        FD_ZERO(&yazilabilir);
+        FD_ZERO(&hatali);
+        FD_SET(s, &yazilabilir);
+        FD_SET(s, &hatali);
+        const int n = select(0, nullptr, &yazilabilir, &hatali, &tv);
+        if (n == SOCKET_ERROR) return sistemHatasi(WSAGetLastError());
+        if (n > 0 && FD_ISSET(s, &hatali)) {
+            int kod = 0;
+            int boy = sizeof kod;
+            getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&kod), &boy);
+            return sistemHatasi(kod != 0 ? kod : WSAECONNREFUSED);
+        }
+        if (n > 0) return {};
+    }
+}
+
+class winsockBaglanti final : public tcpBaglanti {
+  public:
+    explicit winsockBaglanti(SOCKET s) : s_(s) {}
+    winsockBaglanti(const winsockBaglanti&) = delete;
+    winsockBaglanti& operator=(const winsockBaglanti&) = delete;
+    ~winsockBaglanti() override {
+        yanitlariAt();
+        closesocket(s_);
+    }
+
+    Sonuc<size_t> Yaz(std::string_view veri, TcpAn sonAn) override {
+        const int boy = static_cast<int>(std::min<size_t>(veri.size(), INT_MAX));
+        for (;;) {
+            if (std::chrono::steady_clock::now() >= sonAn) return hataDon(errTcpZamanAsimi);
+            const int n = send(s_, veri.data(), boy, 0);
+            if (n > 0) return static_cast<size_t>(n);
+            if (n == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
+                return hataDon(sistemHatasi(WSAGetLastError()));
+            }
+            if (Hata h = yazilabilirBekle(s_, sonAn)) return hataDon(h);
+        }
+    }
+
+  private:
+    // Closing with bytes from the printer unread resets the connection, and
+    // the reset throws away whatever of the job still waits in the send
+    // buffer; so what the printer sent back (a status reply) is dropped first.
+    // The socket is non-blocking: this never waits.
+    void yanitlariAt() {
+        char tampon[4096];
+        for (size_t atilan = 0; atilan < kEnFazlaAtilan;) {
+            const int n = recv(s_, tampon, sizeof tampon, 0);
+            if (n <= 0) break;
+            atilan += static_cast<size_t>(n);
+        }
+    }
+
+    // A printer that keeps talking does not hold the close up for long.
+    static constexpr size_t kEnFazlaAtilan = 1 << 20;
+
+    SOCKET s_;
+};
+
+struct adresListesi {
+    ADDRINFOW* ilk = nullptr;
+    adresListesi() = default;
+    adresListesi(const adresListesi&) = delete;
+    adresListesi& operator=(const adresListesi&) = delete;
+    ~adresListesi() {
+        if (ilk != nullptr) FreeAddrInfoW(ilk);
+    }
+};
+
+Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi& liste) {
+    if (Hata h = winsockHazirla()) return h;
+    ADDRINFOW ipucu{};
+    ipucu.ai_flags = bayraklar | AI_NUMERICSERV;
+    ipucu.ai_family = AF_UNSPEC;
+    ipucu.ai_socktype = SOCK_STREAM;
+    ipucu.ai_protocol = IPPROTO_TCP;
+    const std::u16string ad = utf16ya(host);
+    const std::u16string servis = utf16ya(std::to_string(port));
+    const int kod =
+        GetAddrInfoW(reinterpret_cast<const wchar_t*>(ad.c_str()),
+                     reinterpret_cast<const wchar_t*>(servis.c_str()), &ipucu, &liste.ilk);
+    return kod == 0 ? Hata() : sistemHatasi(kod);
+}
+
+}  // namespace
+
+Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port) {
+    adresListesi liste;
+    if (Hata h = listeAl(host, port, 0, liste)) return hataDon(h);
+    std::vector<tcpUcNokta> uclar;
+    for (const ADDRINFOW* a = liste.ilk; a != nullptr; a = a->ai_next) {
+        wchar_t ip[NI_MAXHOST];
+        const int kod = GetNameInfoW(a->ai_addr, static_cast<socklen_t>(a->ai_addrlen), ip,
+                                     NI_MAXHOST, nullptr, 0, NI_NUMERICHOST);
+        if (kod != 0) return hataDon(sistemHatasi(kod));
+        uclar.push_back({utf8e(reinterpret_cast<const char16_t*>(ip)), port});
+    }
+    return uclar;
+}
+
+Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
+    adresListesi liste;
+    if (Hata h = listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste)) return hataDon(h);
+    const ADDRINFOW& a = *liste.ilk;
+    const SOCKET s = socket(a.ai_family, a.ai_socktype, a.ai_protocol);
+    if (s == INVALID_SOCKET) return hataDon(sistemHatasi(WSAGetLastError()));
+    auto b = std::make_unique<winsockBaglanti>(s);
+    u_long engellemesiz = 1;
+    if (ioctlsocket(s, FIONBIO, &engellemesiz) != 0) {
+        return hataDon(sistemHatasi(WSAGetLastError()));
+    }
+    if (connect(s, a.ai_addr, static_cast<int>(a.ai_addrlen)) != 0) {
+        if (WSAGetLastError() != WSAEWOULDBLOCK) return hataDon(sistemHatasi(WSAGetLastError()));
+        if (Hata h = yazilabilirBekle(s, sonAn)) return hataDon(h);
+    }
+    return std::unique_ptr<tcpBaglanti>(std::move(b));
+}
+
+}  // namespace zentrik

@@ -1,0 +1,436 @@
+#include "araclar/deneme-sunucusu/servis.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "araclar/deneme-sunucusu/json.hpp"
+#include "araclar/deneme-sunucusu/komutlar.hpp"
+#include "testler/sanal_saat.hpp"
+
+namespace zentrik::deneme {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Eslesti {
+    std::string belirtec;
+    std::string id;
+};
+
+struct VerilenIs {
+    std::string id;
+    std::string jeton;
+};
+
+std::string dosyaIcerigi(const fs::path& yol) {
+    std::ifstream f(yol, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+rapidjson::Document coz(const std::string& metin) {
+    auto d = jsonCoz(metin);
+    EXPECT_TRUE(d.has_value()) << metin;
+    return d ? std::move(*d) : rapidjson::Document();
+}
+
+class DenemeSunucusu : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dizin_ = fs::temp_directory_path() /
+                 ("deneme-sunucusu-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dizin_);
+        fs::create_directories(dizin_);
+        baslat();
+    }
+
+    void TearDown() override {
+        durdur();
+        fs::remove_all(dizin_);
+    }
+
+    void baslat() {
+        auto d = Durum::ac(dizin_ / "durum.json", saat_, 60s);
+        ASSERT_TRUE(d.has_value()) << d.error().metin();
+        durum_ = std::move(*d);
+        servis_ = std::make_unique<Servis>(*durum_);
+        auto p = servis_->baslat(0);
+        ASSERT_TRUE(p.has_value()) << p.error().metin();
+        port_ = *p;
+        http_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    }
+
+    void durdur() {
+        servis_.reset();
+        durum_.reset();
+    }
+
+    std::string kod() {
+        auto y = http_->Post("/yonetim/kod", "", "application/json");
+        EXPECT_EQ(y->status, 200);
+        return metinUye(coz(y->body), "kod").value_or("");
+    }
+
+    httplib::Result eslestirmeIstegi(const std::string& k) {
+        return http_->Post("/ajan/eslestir",
+                           R"({"kod":")" + k + R"(","makineAdi":"kasa-1","surum":"v1"})",
+                           "application/json");
+    }
+
+    Eslesti eslestir() {
+        auto y = eslestirmeIstegi(kod());
+        EXPECT_EQ(y->status, 200) << y->body;
+        auto d = coz(y->body);
+        return {metinUye(d, "ajanBelirteci").value_or(""), metinUye(d, "ajanId").value_or("")};
+    }
+
+    static httplib::Headers yetki(const std::string& belirtec) {
+        return {{"Authorization", "Bearer " + belirtec}};
+    }
+
+    std::string isEkle(const std::string& ajanId, const std::string& govdeB64 = "bWVyaGFiYQ==",
+                       const std::string& bicim = "HAM") {
+        auto y = http_->Post("/yonetim/isler",
+                             R"({"ajanId":")" + ajanId + R"(","hedef":"tcp:127.0.0.1:9100",)" +
+                                 R"("bicim":")" + bicim + R"(","govde":")" + govdeB64 + R"("})",
+                             "application/json");
+        EXPECT_EQ(y->status, 200) << y->body;
+        return metinUye(coz(y->body), "id").value_or("");
+    }
+
+    httplib::Result isBekle(const std::string& belirtec, int saniye = 0,
+                            const std::string& bicimler = "HAM,TERMAL") {
+        return http_->Get("/ajan/isler?bekle=" + std::to_string(saniye) + "&bicimler=" + bicimler,
+                          yetki(belirtec));
+    }
+
+    // The one job of a 200 reply.
+    VerilenIs isAl(const std::string& belirtec) {
+        auto y = isBekle(belirtec);
+        EXPECT_EQ(y->status, 200);
+        if (y->status != 200) return {};
+        auto d = coz(y->body);
+        const auto& is = d["isler"][0];
+        return {metinUye(is, "id").value_or(""), metinUye(is, "jeton").value_or("")};
+    }
+
+    // `onUyeler` are the members written before "jeton", as the agent orders them.
+    httplib::Result sonucBildir(const std::string& belirtec, const std::string& id,
+                                const std::string& jeton,
+                                const std::string& onUyeler = R"("basildi":true,)") {
+        return http_->Post("/ajan/isler/" + id + "/sonuc", yetki(belirtec),
+                           "{" + onUyeler + R"("jeton":")" + jeton + R"("})", "application/json");
+    }
+
+    std::string liste(const std::string& ne) { return http_->Get("/yonetim/" + ne)->body; }
+
+    fs::path dizin_;
+    std::shared_ptr<test::SanalSaat> saat_ = std::make_shared<test::SanalSaat>();
+    std::unique_ptr<Durum> durum_;
+    std::unique_ptr<Servis> servis_;
+    int port_ = 0;
+    std::unique_ptr<httplib::Client> http_;
+};
+
+TEST_F(DenemeSunucusu, EslestirmeKoduBirKezKullanilir) {
+    const std::string k = kod();
+    ASSERT_EQ(k.size(), 8u);
+
+    auto ilk = eslestirmeIstegi(k);
+    ASSERT_EQ(ilk->status, 200);
+    auto d = coz(ilk->body);
+    EXPECT_EQ(metinUye(d, "ajanBelirteci").value_or("").size(), 64u);
+    EXPECT_EQ(metinUye(d, "ajanId"), "ajan-1");
+
+    auto ikinci = eslestirmeIstegi(k);
+    EXPECT_EQ(ikinci->status, 403);
+    EXPECT_EQ(ikinci->body, R"({"hata":"eslestirme kodu gecersiz veya kullanilmis"})");
+    EXPECT_EQ(eslestirmeIstegi("")->status, 403);
+
+    // A code typed back in lower case, with spaces around it, still pairs, as another agent.
+    std::string k2 = kod();
+    for (char& c : k2) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto ucuncu = eslestirmeIstegi("  " + k2 + " ");
+    ASSERT_EQ(ucuncu->status, 200);
+    auto d3 = coz(ucuncu->body);
+    EXPECT_EQ(metinUye(d3, "ajanId"), "ajan-2");
+    EXPECT_NE(metinUye(d3, "ajanBelirteci"), metinUye(d, "ajanBelirteci"));
+
+    auto ajanlar = coz(liste("ajanlar"));
+    ASSERT_EQ(ajanlar["ajanlar"].Size(), 2u);
+    EXPECT_EQ(metinUye(ajanlar["ajanlar"][0], "makineAdi"), "kasa-1");
+    EXPECT_EQ(metinUye(ajanlar["ajanlar"][0], "surum"), "v1");
+}
+
+TEST_F(DenemeSunucusu, BilinmeyenYaDaIptalEdilmisBelirtec401Alir) {
+    const Eslesti ajan = eslestir();
+    const Eslesti iptalEdilen = eslestir();
+    ASSERT_EQ(http_->Post("/yonetim/ajanlar/" + iptalEdilen.id + "/iptal", "", "application/json")
+                  ->status,
+              204);
+
+    const std::vector<std::pair<std::string, httplib::Headers>> basliklar = {
+        {"baslik yok", {}},
+        {"bos belirtec", {{"Authorization", "Bearer "}}},
+        {"bilinmeyen belirtec", yetki("yanlis")},
+        {"sema yok", {{"Authorization", ajan.belirtec}}},
+        {"iptal edilmis belirtec", yetki(iptalEdilen.belirtec)},
+    };
+    for (const auto& [ad, baslik] : basliklar) {
+        SCOPED_TRACE(ad);
+        std::vector<httplib::Result> yanitlar;
+        yanitlar.push_back(http_->Put("/ajan/yazicilar", baslik, R"({"surum":"v1","yazicilar":[]})",
+                                      "application/json"));
+        yanitlar.push_back(http_->Get("/ajan/isler?bekle=0&bicimler=HAM,TERMAL", baslik));
+        yanitlar.push_back(http_->Post("/ajan/isler/is-1/sonuc", baslik,
+                                       R"({"basildi":true,"jeton":"x"})", "application/json"));
+        for (const auto& y : yanitlar) {
+            EXPECT_EQ(y->status, 401);
+            EXPECT_EQ(y->body, R"({"hata":"belirtec gecersiz"})");
+        }
+    }
+
+    EXPECT_EQ(http_
+                  ->Put("/ajan/yazicilar", yetki(ajan.belirtec), R"({"surum":"v1","yazicilar":[]})",
+                        "application/json")
+                  ->status,
+              204);
+    EXPECT_EQ(isBekle(ajan.belirtec)->status, 204);
+    auto y = http_->Post("/yonetim/isler",
+                         R"({"ajanId":")" + iptalEdilen.id +
+                             R"(","hedef":"tcp:127.0.0.1:9100","bicim":"HAM","govde":""})",
+                         "application/json");
+    EXPECT_EQ(y->status, 409);
+    EXPECT_EQ(y->body, R"({"hata":"ajanin belirteci iptal edilmis"})");
+}
+
+TEST_F(DenemeSunucusu, KirasiDolanIsAyniKimlikVeJetonlaTekrarVerilir) {
+    const Eslesti ajan = eslestir();
+    ASSERT_EQ(isEkle(ajan.id), "is-1");
+
+    auto ilk = isBekle(ajan.belirtec);
+    ASSERT_EQ(ilk->status, 200);
+    auto d = coz(ilk->body);
+    ASSERT_TRUE(d["isler"].IsArray());
+    ASSERT_EQ(d["isler"].Size(), 1u);
+    const auto& is = d["isler"][0];
+    EXPECT_EQ(metinUye(is, "id"), "is-1");
+    EXPECT_EQ(metinUye(is, "tur"), "baski");
+    EXPECT_EQ(metinUye(is, "hedef"), "tcp:127.0.0.1:9100");
+    EXPECT_EQ(metinUye(is, "govde"), "bWVyaGFiYQ==");
+    EXPECT_EQ(metinUye(is, "bicim"), "HAM");
+    ASSERT_TRUE(is.HasMember("kiraMs") && is["kiraMs"].IsInt64());
+    EXPECT_EQ(is["kiraMs"].GetInt64(), 60000);
+    const std::string jeton = metinUye(is, "jeton").value_or("");
+    EXPECT_FALSE(jeton.empty());
+
+    EXPECT_EQ(isBekle(ajan.belirtec)->status, 204) << "kiradaki is yeniden verilmemeli";
+    saat_->ilerle(59999ms);
+    EXPECT_EQ(isBekle(ajan.belirtec)->status, 204);
+    saat_->ilerle(1ms);
+    auto tekrar = isAl(ajan.belirtec);
+    EXPECT_EQ(tekrar.id, "is-1");
+    EXPECT_EQ(tekrar.jeton, jeton);
+
+    auto isler = coz(liste("isler"));
+    EXPECT_EQ(metinUye(isler["isler"][0], "durum"), "kirada");
+    EXPECT_EQ(isler["isler"][0]["teslimSayisi"].GetInt64(), 2);
+
+    // A job in a format the agent did not name waits for one that understands it.
+    isEkle(ajan.id, "e30=", "TERMAL");
+    EXPECT_EQ(isBekle(ajan.belirtec, 0, "HAM")->status, 204);
+    EXPECT_EQ(isAl(ajan.belirtec).id, "is-2");
+}
+
+TEST_F(DenemeSunucusu, HerIsIcinTekSonucAlinir) {
+    const Eslesti ajan = eslestir();
+    const Eslesti baska = eslestir();
+    isEkle(ajan.id);
+    const VerilenIs is = isAl(ajan.belirtec);
+
+    struct Vaka {
+        std::string ad;
+        std::string belirtec, id, jeton, onUyeler;
+        int beklenen;
+        std::string govde;
+    };
+    const std::string basildi = R"("basildi":true,)";
+    const std::vector<Vaka> vakalar = {
+        {"bilinmeyen is", ajan.belirtec, "is-99", is.jeton, basildi, 404,
+         R"({"hata":"is bulunamadi"})"},
+        {"baska ajanin isi", baska.belirtec, is.id, is.jeton, basildi, 404,
+         R"({"hata":"is bulunamadi"})"},
+        {"yanlis jeton", ajan.belirtec, is.id, "yanlis", basildi, 409,
+         R"({"hata":"jeton bu ise ait degil"})"},
+        {"basildi yok", ajan.belirtec, is.id, is.jeton, "", 400,
+         R"({"hata":"basildi ve jeton gerekli"})"},
+        {"ilk sonuc", ajan.belirtec, is.id, is.jeton, R"("basildi":false,"hata":"kagit yok",)", 204,
+         ""},
+        {"ikinci sonuc", ajan.belirtec, is.id, is.jeton, basildi, 409,
+         R"({"hata":"bu isin sonucu zaten alindi"})"},
+    };
+    for (const auto& v : vakalar) {
+        SCOPED_TRACE(v.ad);
+        auto y = sonucBildir(v.belirtec, v.id, v.jeton, v.onUyeler);
+        EXPECT_EQ(y->status, v.beklenen);
+        EXPECT_EQ(y->body, v.govde);
+    }
+
+    saat_->ilerle(61s);
+    EXPECT_EQ(isBekle(ajan.belirtec)->status, 204) << "sonucu alinan is yeniden verilmemeli";
+    auto sonuclar = coz(liste("sonuclar"));
+    ASSERT_EQ(sonuclar["sonuclar"].Size(), 1u);
+    EXPECT_EQ(metinUye(sonuclar["sonuclar"][0], "isId"), "is-1");
+    EXPECT_FALSE(sonuclar["sonuclar"][0]["basildi"].GetBool());
+    EXPECT_EQ(metinUye(sonuclar["sonuclar"][0], "hata"), "kagit yok");
+}
+
+TEST_F(DenemeSunucusu, DusurulenSonucIsiTekrarVerdirir) {
+    const Eslesti ajan = eslestir();
+    isEkle(ajan.id);
+    ASSERT_EQ(http_->Post("/yonetim/sonuc-dusur", R"({"adet":1})", "application/json")->status,
+              204);
+    const VerilenIs is = isAl(ajan.belirtec);
+
+    auto dusen = sonucBildir(ajan.belirtec, is.id, is.jeton);
+    EXPECT_EQ(dusen->status, 500);
+    EXPECT_EQ(dusen->body, R"({"hata":"sonuc deneme icin dusuruldu"})");
+
+    saat_->ilerle(60s);
+    const VerilenIs tekrar = isAl(ajan.belirtec);
+    EXPECT_EQ(tekrar.id, is.id);
+    EXPECT_EQ(sonucBildir(ajan.belirtec, tekrar.id, tekrar.jeton)->status, 204);
+    EXPECT_EQ(metinUye(coz(liste("isler"))["isler"][0], "durum"), "basildi");
+}
+
+TEST_F(DenemeSunucusu, UzunBeklemeIsGelinceHemenYanitlanir) {
+    const Eslesti ajan = eslestir();
+    httplib::Client ikinciBaglanti("127.0.0.1", port_);
+    ikinciBaglanti.set_read_timeout(40s);
+    const auto bas = std::chrono::steady_clock::now();
+    auto bekleyen = std::async(std::launch::async, [&] {
+        return ikinciBaglanti.Get("/ajan/isler?bekle=30&bicimler=HAM,TERMAL", yetki(ajan.belirtec));
+    });
+    std::this_thread::sleep_for(200ms);
+    isEkle(ajan.id);
+    auto y = bekleyen.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - bas, 10s);
+    ASSERT_TRUE(y) << httplib::to_string(y.error());
+    ASSERT_EQ(y->status, 200);
+    EXPECT_EQ(metinUye(coz(y->body)["isler"][0], "id"), "is-1");
+}
+
+TEST_F(DenemeSunucusu, DurdurmaUzunBeklemeyiBitirir) {
+    const Eslesti ajan = eslestir();
+    httplib::Client ikinciBaglanti("127.0.0.1", port_);
+    ikinciBaglanti.set_read_timeout(40s);
+    const auto bas = std::chrono::steady_clock::now();
+    auto bekleyen = std::async(std::launch::async, [&] {
+        return ikinciBaglanti.Get("/ajan/isler?bekle=30&bicimler=HAM,TERMAL", yetki(ajan.belirtec));
+    });
+    std::this_thread::sleep_for(200ms);
+    durdur();
+    auto y = bekleyen.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - bas, 10s);
+    ASSERT_TRUE(y) << httplib::to_string(y.error());
+    EXPECT_EQ(y->status, 204);
+}
+
+TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
+    const Eslesti ajan = eslestir();
+    const std::string kullanilmamisKod = kod();
+    isEkle(ajan.id);
+    isEkle(ajan.id, "");
+    const VerilenIs kiradaki = isAl(ajan.belirtec);
+    ASSERT_EQ(http_
+                  ->Put("/ajan/yazicilar", yetki(ajan.belirtec),
+                        R"({"surum":"v2","yazicilar":[{"ad":"Kasa","durum":"kagit-yok"}]})",
+                        "application/json")
+                  ->status,
+              204);
+
+    durdur();
+    const std::string dosya = dosyaIcerigi(dizin_ / "durum.json");
+    EXPECT_EQ(dosya.find(ajan.belirtec), std::string::npos) << "belirtec acik yazilmamali";
+    EXPECT_EQ(dosya.find(kullanilmamisKod), std::string::npos) << "kod acik yazilmamali";
+    EXPECT_FALSE(fs::exists(dizin_ / "durum.json.gecici"));
+    baslat();
+
+    EXPECT_EQ(isAl(ajan.belirtec).id, "is-2") << "is-1 hala kirada";
+    saat_->ilerle(60s);
+    const VerilenIs tekrar = isAl(ajan.belirtec);
+    EXPECT_EQ(tekrar.id, kiradaki.id);
+    EXPECT_EQ(tekrar.jeton, kiradaki.jeton);
+    EXPECT_EQ(sonucBildir(ajan.belirtec, tekrar.id, tekrar.jeton)->status, 204);
+    EXPECT_EQ(isEkle(ajan.id), "is-3");
+    EXPECT_EQ(eslestirmeIstegi(kullanilmamisKod)->status, 200);
+    EXPECT_EQ(eslestirmeIstegi(kullanilmamisKod)->status, 403);
+
+    const auto yazicilar = coz(liste("yazicilar"));
+    const auto raporlar = yazicilar["raporlar"].GetArray();
+    ASSERT_EQ(raporlar.Size(), 1u);
+    EXPECT_EQ(metinUye(raporlar[0], "surum"), "v2");
+    EXPECT_EQ(metinUye(raporlar[0]["yazicilar"][0], "ad"), "Kasa");
+    EXPECT_EQ(metinUye(raporlar[0]["yazicilar"][0], "durum"), "kagit-yok");
+}
+
+TEST_F(DenemeSunucusu, BozukDurumDosyasiOkunmazVeEzilmez) {
+    durdur();
+    std::ofstream(dizin_ / "durum.json") << "{bozuk";
+    auto d = Durum::ac(dizin_ / "durum.json", saat_, 60s);
+    ASSERT_FALSE(d.has_value());
+    EXPECT_EQ(d.error().metin(), "durum dosyasi \"" + (dizin_ / "durum.json").string() +
+                                     "\" okunamadi: gecersiz json (konum 1)");
+    EXPECT_EQ(dosyaIcerigi(dizin_ / "durum.json"), "{bozuk");
+}
+
+TEST_F(DenemeSunucusu, KomutSatiriCalisanSunucuyuSurer) {
+    auto calistir = [&](std::vector<std::string> a, std::string& cikti, std::string& hata) {
+        a.push_back("-port");
+        a.push_back(std::to_string(port_));
+        std::ostringstream c, h;
+        int kod = komutCalistir(a, c, h);
+        cikti = c.str();
+        hata = h.str();
+        return kod;
+    };
+    std::string cikti, hata;
+
+    ASSERT_EQ(calistir({"kod"}, cikti, hata), 0) << hata;
+    ASSERT_EQ(cikti.size(), 9u);
+    ASSERT_EQ(eslestirmeIstegi(cikti.substr(0, 8))->status, 200);
+
+    const fs::path fis = dizin_ / "fis.json";
+    std::ofstream(fis) << R"({"surum":1})";
+    ASSERT_EQ(calistir({"is", "-ajan", "ajan-1", "-hedef", "spooler:Kasa", "-termal", fis.string()},
+                       cikti, hata),
+              0)
+        << hata;
+    EXPECT_EQ(cikti, "is-1\n");
+    auto is = durum_->anlikGoruntu().isler.at(0);
+    EXPECT_EQ(is.bicim, "TERMAL");
+    EXPECT_EQ(is.hedef, "spooler:Kasa");
+    EXPECT_EQ(is.govde, R"({"surum":1})");
+
+    ASSERT_EQ(calistir({"isler"}, cikti, hata), 0);
+    EXPECT_NE(cikti.find("\"durum\": \"sirada\""), std::string::npos) << cikti;
+
+    EXPECT_EQ(calistir({"is", "-ajan", "ajan-9", "-hedef", "tcp:h:1", "-metin", "x"}, cikti, hata),
+              1);
+    EXPECT_EQ(hata, "hata: sunucu 404: ajan bulunamadi\n");
+    EXPECT_EQ(calistir({"is", "-ajan", "ajan-1", "-hedef", "tcp:h:1"}, cikti, hata), 1);
+    EXPECT_EQ(hata, "hata: -ham, -metin ve -termal'den tam olarak biri gerekli\n");
+    EXPECT_EQ(calistir({"yok"}, cikti, hata), 2);
+    EXPECT_EQ(hata.rfind("kullanim:\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zentrik::deneme

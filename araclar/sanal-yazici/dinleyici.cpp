@@ -1,0 +1,247 @@
+#include "araclar/sanal-yazici/dinleyici.hpp"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <list>
+#include <thread>
+
+#include "araclar/sanal-yazici/escpos.hpp"
+#include "araclar/sanal-yazici/png.hpp"
+#include "temel/metin.hpp"
+
+namespace zentrik::sanal {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How often waits look at the cancellation, and the slow reader's step.
+constexpr auto kAdim = 100ms;
+// A job bigger than this is kept whole but not decoded.
+constexpr size_t kEnCokCozulen = size_t{64} << 20;
+// In the modes that read slowly or not at all, a small receive buffer makes
+// the sender feel it at once instead of after megabytes.
+constexpr int kKucukTampon = 4096;
+
+Hata sistemHatasi(const std::string& ne) { return Hata(ne + ": " + std::strerror(errno)); }
+
+bool geriDonusMu(const sockaddr* a) {
+    if (a->sa_family == AF_INET) {
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24) == 127;
+    }
+    return a->sa_family == AF_INET6 &&
+           IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr);
+}
+
+std::string isAdi(int no, const char* uzanti) {
+    char ad[32];
+    std::snprintf(ad, sizeof ad, "is-%04d%s", no, uzanti);
+    return ad;
+}
+
+// The highest job number already in the directory, so that a new run never
+// overwrites an earlier one's jobs.
+int sonIsNo(const std::filesystem::path& dizin) {
+    int son = 0;
+    std::error_code e;
+    for (const auto& g : std::filesystem::directory_iterator(dizin, e)) {
+        const std::string ad = g.path().filename().string();
+        int no = 0;
+        if (ad.starts_with("is-") &&
+            std::from_chars(ad.data() + 3, ad.data() + ad.size(), no).ec == std::errc()) {
+            son = std::max(son, no);
+        }
+    }
+    return son;
+}
+
+Hata dosyaYaz(const std::filesystem::path& yol, std::string_view icerik) {
+    std::ofstream f(yol, std::ios::binary | std::ios::trunc);
+    f.write(icerik.data(), static_cast<std::streamsize>(icerik.size()));
+    f.close();
+    return f ? Hata() : Hata("yazilamadi: " + yol.string());
+}
+
+// Waits for `olay` on `s` for one step; true when it came.
+bool bekle(int s, short olay) {
+    pollfd p{s, olay, 0};
+    return poll(&p, 1, static_cast<int>(kAdim.count())) > 0;
+}
+
+}  // namespace
+
+Sonuc<Kip> kipOku(const std::string& ad) {
+    if (ad == "oku") return Kip::oku;
+    if (ad == "reddet") return Kip::reddet;
+    if (ad == "okuma") return Kip::okuma;
+    if (ad == "yavas") return Kip::yavas;
+    return hataDon(Hata("bilinmeyen kip " + tirnakla(ad) + "; oku, reddet, okuma ya da yavas"));
+}
+
+Sonuc<std::unique_ptr<SanalYazici>> SanalYazici::ac(Ayarlar a) {
+    const size_t ikiNokta = a.adres.rfind(':');
+    uint16_t port = 0;
+    const char* portSonu = a.adres.data() + a.adres.size();
+    if (ikiNokta == std::string::npos ||
+        std::from_chars(a.adres.data() + ikiNokta + 1, portSonu, port).ptr != portSonu) {
+        return hataDon(Hata("adres host:port biciminde olmali: " + tirnakla(a.adres)));
+    }
+    std::string host = a.adres.substr(0, ikiNokta);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    if (host == "localhost") host = "127.0.0.1";
+    std::error_code e;
+    std::filesystem::create_directories(a.dizin, e);
+    if (e) return hataDon(Hata("dizin olusturulamadi (" + a.dizin.string() + "): " + e.message()));
+
+    addrinfo ipucu{};
+    ipucu.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+    ipucu.ai_socktype = SOCK_STREAM;
+    addrinfo* ad = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &ipucu, &ad) != 0 ||
+        !geriDonusMu(ad->ai_addr)) {
+        if (ad != nullptr) freeaddrinfo(ad);
+        return hataDon(
+            Hata("yalnizca geri donus adresi dinlenir (127.0.0.1, ::1): " + tirnakla(a.adres)));
+    }
+    const int s = socket(ad->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int bir = 1;
+    const bool bagli = s >= 0 && setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &bir, sizeof bir) == 0 &&
+                       (a.kip == Kip::oku || setsockopt(s, SOL_SOCKET, SO_RCVBUF, &kKucukTampon,
+                                                        sizeof kKucukTampon) == 0) &&
+                       bind(s, ad->ai_addr, ad->ai_addrlen) == 0;
+    freeaddrinfo(ad);
+    // A bound socket that does not listen refuses every connection.
+    if (!bagli || (a.kip != Kip::reddet && listen(s, 16) != 0)) {
+        Hata h = sistemHatasi(a.adres);
+        if (s >= 0) close(s);
+        return hataDon(h);
+    }
+    sockaddr_storage bagliAdres{};
+    socklen_t boy = sizeof bagliAdres;
+    getsockname(s, reinterpret_cast<sockaddr*>(&bagliAdres), &boy);
+    const auto* sa = reinterpret_cast<const sockaddr*>(&bagliAdres);
+    const uint16_t gercekPort =
+        ntohs(sa->sa_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(sa)->sin_port
+                                       : reinterpret_cast<const sockaddr_in6*>(sa)->sin6_port);
+    return std::unique_ptr<SanalYazici>(new SanalYazici(std::move(a), s, host, gercekPort));
+}
+
+SanalYazici::SanalYazici(Ayarlar a, int soket, std::string ip, uint16_t port)
+    : a_(std::move(a)), soket_(soket), ip_(std::move(ip)), port_(port), sonNo_(sonIsNo(a_.dizin)) {}
+
+SanalYazici::~SanalYazici() { close(soket_); }
+
+std::string SanalYazici::adres() const {
+    const std::string ip = ip_.find(':') == std::string::npos ? ip_ : "[" + ip_ + "]";
+    return ip + ":" + std::to_string(port_);
+}
+
+void SanalYazici::calistir(const Baglam& b) {
+    struct Isci {
+        std::thread t;
+        std::shared_ptr<std::atomic<bool>> bitti;
+    };
+    std::list<Isci> isciler;
+    while (!b.bitti()) {
+        // Finished connections' threads are joined as we go.
+        isciler.remove_if([](Isci& i) {
+            if (!*i.bitti) return false;
+            i.t.join();
+            return true;
+        });
+        if (a_.kip == Kip::reddet) {
+            uyu(b, kAdim);
+            continue;
+        }
+        if (!bekle(soket_, POLLIN)) continue;
+        const int baglanti = accept4(soket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (baglanti < 0) continue;
+        auto bitti = std::make_shared<std::atomic<bool>>(false);
+        isciler.push_back({std::thread([this, b, baglanti, bitti] {
+                               baglantiyiIsle(b, baglanti);
+                               *bitti = true;
+                           }),
+                           bitti});
+    }
+    for (Isci& i : isciler) i.t.join();
+}
+
+void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti) {
+    if (a_.kip == Kip::okuma) {
+        if (a_.bildir) a_.bildir("baglanti kabul edildi; hic okunmayacak");
+        // Held until the sender gives up or we stop.
+        while (!b.bitti() && !bekle(baglanti, POLLRDHUP)) {
+        }
+        close(baglanti);
+        return;
+    }
+    const int no = ++sonNo_;
+    const std::filesystem::path binYolu = a_.dizin / isAdi(no, ".bin");
+    std::ofstream bin(binYolu, std::ios::binary | std::ios::trunc);
+    const size_t parca = a_.kip == Kip::yavas
+                             ? static_cast<size_t>(std::clamp<int64_t>(a_.hiz / 10, 1, 1 << 16))
+                             : size_t{1} << 16;
+    std::string tampon(parca, '\0');
+    // The bytes go to the job file as they come; memory holds only what
+    // will be decoded.
+    IsKaydi k{no, 0, 0, {}, {}};
+    std::string is;
+    while (!b.bitti()) {
+        if (!bekle(baglanti, POLLIN)) continue;
+        const ssize_t n = recv(baglanti, tampon.data(), tampon.size(), 0);
+        if (n <= 0) break;
+        bin.write(tampon.data(), n);
+        k.bayt += static_cast<size_t>(n);
+        if (k.bayt <= kEnCokCozulen) is.append(tampon.data(), static_cast<size_t>(n));
+        if (a_.kip == Kip::yavas) uyu(b, kAdim);
+    }
+    close(baglanti);
+    bin.close();
+    if (bin) {
+        k.dosyalar.push_back(binYolu);
+    } else {
+        k.hata = Hata("yazilamadi: " + binYolu.string());
+    }
+    cozVeKaydet(k, is);
+    if (a_.isBitti) a_.isBitti(k);
+}
+
+void SanalYazici::cozVeKaydet(IsKaydi& k, const std::string& is) {
+    std::string dokum;
+    if (k.bayt > kEnCokCozulen) {
+        dokum = std::to_string(k.bayt) + " bayt: cozulemeyecek kadar buyuk\n";
+    } else {
+        const IsCozumu c = escposCoz(is);
+        k.rasterBlogu = c.bloklar.size();
+        dokum = c.dokum;
+        if (!c.bloklar.empty()) {
+            const std::filesystem::path pngYolu = a_.dizin / isAdi(k.no, ".png");
+            const Sonuc<Kagit> kagit = kagitCiz(c.bloklar);
+            const Hata h = kagit ? pngYaz(pngYolu.string(), *kagit) : kagit.error();
+            if (h) {
+                k.hata = h;
+                dokum += h.metin() + "\n";
+            } else {
+                k.dosyalar.push_back(pngYolu);
+            }
+        }
+    }
+    const std::filesystem::path txtYolu = a_.dizin / isAdi(k.no, ".txt");
+    if (Hata h = dosyaYaz(txtYolu, dokum)) {
+        k.hata = h;
+    } else {
+        k.dosyalar.push_back(txtYolu);
+    }
+}
+
+}  // namespace zentrik::sanal

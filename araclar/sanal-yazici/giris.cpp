@@ -1,0 +1,53 @@
+// sanal-yazici: a virtual receipt printer on a raw TCP port (see the README).
+#include <string>
+#include <vector>
+
+#include "araclar/sanal-yazici/dinleyici.hpp"
+#include "temel/bayrak.hpp"
+#include "temel/konsol.hpp"
+#include "temel/sinyal.hpp"
+
+using namespace zentrik;
+
+int main(int argc, char** argv) {
+    const auto cikti = standartCikti();
+    const auto yaz = [&](const std::string& satir) { cikti->Write(satir + "\n"); };
+
+    std::string adres, dizin, kip;
+    int64_t hiz = 0;
+    BayrakKumesi bayraklar("sanal-yazici", *cikti);
+    bayraklar.metin(&adres, "adres", "127.0.0.1:9100", "dinlenen geri donus adresi ve port");
+    bayraklar.metin(&dizin, "dizin", "sanal-yazici-isleri", "islerin yazildigi dizin");
+    bayraklar.metin(&kip, "kip", "oku",
+                    "oku, reddet (baglanti kabul etmez), okuma (kabul eder, hic okumaz) ya da "
+                    "yavas");
+    bayraklar.tamsayi(&hiz, "hiz", 2048, "yavas kipte saniyede okunan bayt");
+    if (Hata h = bayraklar.ayristir({argv + 1, argv + argc})) {
+        return h.iceriyor(errYardimIstendi) ? 0 : 2;
+    }
+    const Sonuc<sanal::Kip> k = sanal::kipOku(kip);
+    if (!k) {
+        yaz("sanal-yazici: " + k.error().metin());
+        return 2;
+    }
+
+    const Baglam b = Baglam::kok();
+    bildirimleriYakala(b);
+    sanal::Ayarlar a{adres, dizin, *k, hiz, {}, yaz};
+    a.isBitti = [&](const sanal::IsKaydi& is) {
+        std::string satir = "is " + std::to_string(is.no) + ": " + std::to_string(is.bayt) +
+                            " bayt, " + std::to_string(is.rasterBlogu) + " raster blogu";
+        for (const auto& d : is.dosyalar) satir += "\n  " + d.string();
+        if (is.hata) satir += "\n  hata: " + is.hata.metin();
+        yaz(satir);
+    };
+    const auto yazici = sanal::SanalYazici::ac(std::move(a));
+    if (!yazici) {
+        yaz("sanal-yazici: " + yazici.error().metin());
+        return 1;
+    }
+    yaz("sanal-yazici " + (*yazici)->adres() + " adresinde (" + kip + "); isler: " + dizin);
+    (*yazici)->calistir(b);
+    calismaBitti();
+    return 0;
+}
