@@ -26,6 +26,9 @@ if(WIN32)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   target_link_libraries(zentrik_test_bagimliliklari INTERFACE GTest::gtest_main GTest::gmock)
+  # The tests' HTTP server: cpp-httplib's interface on Winsock (see the header).
+  target_include_directories(zentrik_test_bagimliliklari INTERFACE
+                             ${CMAKE_SOURCE_DIR}/testler/winsock_httplib)
 else()
   find_package(CURL REQUIRED)
   find_package(Freetype REQUIRED)
