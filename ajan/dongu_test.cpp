@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "ajan/termal_gdi_cagrilari.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/sanal_saat.hpp"
@@ -335,6 +336,38 @@ TEST_F(DonguTest, BasilamayanIsHatirlanmaz) {
         ElementsAre(bildirildi, "is B (fis) basilamadi: kagit bitti",
                     bildirilemedi("B", 1, "sunucu 500"), bildirilemedi("B", 2, "sunucu 500"),
                     bildirilemedi("B", 3, "sunucu 500"), "is B (fis) basildi: 7 bayt, 0s"));
+}
+
+// A job of the given format; its target is the one DonguTest's print function expects.
+Yanit bicimliIs(const std::string& id, const std::string& bicim, const std::string& govde) {
+    return {200, R"({"isler":[{"id":")" + id +
+                     R"(","tur":"fis","hedef":"tcp:127.0.0.1:9100","govde":")" +
+                     base64Kodla(govde) + R"(","jeton":"j-)" + id + R"(","kiraMs":0,"bicim":")" +
+                     bicim + R"("}]})"};
+}
+
+TEST_F(DonguTest, BicimeGoreBasarFisCizilmisGelirBilinmeyenBicimReddedilir) {
+    const std::string fis =
+        R"({"surum":1,"kagitMm":80,"kopya":1,"olcu":{"genislikNokta":576,"sutun":48,)"
+        R"("yaziYukseklikNokta":24,"satirAdimNokta":30,"seritYukseklikNokta":24,)"
+        R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},"adimlar":[{"tur":"ham",)"
+        R"("veri":"G0AK"},{"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,)"
+        R"("boyut":2,"ters":false}]})";
+    siraya("GET /ajan/isler", {bicimliIs("T", "TERMAL", fis), bicimliIs("P", "PDF", "x")});
+    donguSecenekleri secenekler;
+    int yuzeyler = 0;
+    secenekler.ciziciUret = [&] {
+        ++yuzeyler;
+        return yeniTermalCizici();
+    };
+    EXPECT_EQ(calistir(std::move(secenekler)), errIptalEdildi);
+    EXPECT_EQ(yuzeyler, 1);
+    ASSERT_EQ(basilanlar_.size(), 1u);
+    EXPECT_EQ(basilanlar_[0].size(), 4347u);
+    EXPECT_EQ(basilanlar_[0].substr(0, 3), "\x1B\x40\x0A");
+    EXPECT_THAT(govdeler("POST /ajan/isler/P/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"bilinmeyen is bicimi \"PDF\"; )"
+                            R"(yazici programini guncelleyin","jeton":"j-P"})"));
 }
 
 struct BudamaSatiri {

@@ -7,31 +7,12 @@
 #include <climits>
 
 #include "ajan/yazici_tcp.hpp"
-#include "temel/metin.hpp"
+#include "temel/winapi_windows.hpp"
 
 namespace zentrik {
 namespace {
 
-// The system's text for a Winsock error code, in US English where there is
-// one, without the trailing line break.
-std::string sistemMetni(int kod) {
-    const DWORD bayraklar =
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    wchar_t* tampon = nullptr;
-    DWORD n = 0;
-    for (const DWORD dil : {DWORD(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD(0)}) {
-        n = FormatMessageW(bayraklar, nullptr, static_cast<DWORD>(kod), dil,
-                           reinterpret_cast<wchar_t*>(&tampon), 0, nullptr);
-        if (n != 0) break;
-    }
-    if (n == 0) return "winapi error #" + std::to_string(static_cast<DWORD>(kod));
-    std::u16string metin(reinterpret_cast<const char16_t*>(tampon), n);
-    LocalFree(tampon);
-    while (!metin.empty() && (metin.back() == u'\r' || metin.back() == u'\n')) metin.pop_back();
-    return utf8e(metin);
-}
-
-Hata sistemHatasi(int kod) { return Hata(sistemMetni(kod)); }
+Hata sistemHatasi(int kod) { return Hata(winapiHataMetni(static_cast<DWORD>(kod))); }
 
 Hata winsockHazirla() {
     static const int kod = [] {
@@ -127,11 +108,8 @@ Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi
     ipucu.ai_family = AF_UNSPEC;
     ipucu.ai_socktype = SOCK_STREAM;
     ipucu.ai_protocol = IPPROTO_TCP;
-    const std::u16string ad = utf16ya(host);
-    const std::u16string servis = utf16ya(std::to_string(port));
     const int kod =
-        GetAddrInfoW(reinterpret_cast<const wchar_t*>(ad.c_str()),
-                     reinterpret_cast<const wchar_t*>(servis.c_str()), &ipucu, &liste.ilk);
+        GetAddrInfoW(genis(host).c_str(), genis(std::to_string(port)).c_str(), &ipucu, &liste.ilk);
     return kod == 0 ? Hata() : sistemHatasi(kod);
 }
 
@@ -146,7 +124,7 @@ Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port
         const int kod = GetNameInfoW(a->ai_addr, static_cast<socklen_t>(a->ai_addrlen), ip,
                                      NI_MAXHOST, nullptr, 0, NI_NUMERICHOST);
         if (kod != 0) return hataDon(sistemHatasi(kod));
-        uclar.push_back({utf8e(reinterpret_cast<const char16_t*>(ip)), port});
+        uclar.push_back({dar(ip), port});
     }
     return uclar;
 }
