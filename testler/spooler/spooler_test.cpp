@@ -1,12 +1,19 @@
-// The spooler output and the printer list through Wine's winspool, which
-// forwards to the cupsd that cups-ile started for this run: its raw queues
-// hand every job unchanged to a backend that writes job N to the file is-N.
+// The spooler output, the printer list and the agent's run sequence through
+// Wine's winspool, which forwards to the cupsd that cups-ile started for this
+// run: its raw queues hand every job unchanged to a backend that writes job N
+// to the file is-N.
+
+// Winsock, for the tests' HTTP server, must come before windows.h.
+// clang-format off
+#include <winsock2.h>
+#include <windows.h>
+// clang-format on
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 #include <winspool.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,15 +24,25 @@
 #include <thread>
 #include <vector>
 
+#include "ajan/main.hpp"
+#include "ajan/termal_raster.hpp"
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_bicimleri.hpp"
+#include "temel/dosya.hpp"
 #include "temel/metin.hpp"
 #include "temel/winapi_windows.hpp"
+#include "testler/bellek_akis.hpp"
+#include "testler/gecici_dizin.hpp"
+#include "testler/ortam_ayari.hpp"
+#include "testler/sanal_saat.hpp"
+#include "testler/yerel_http.hpp"
 
 namespace zentrik {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
 namespace fs = std::filesystem;
@@ -187,6 +204,78 @@ TEST(SpoolerCups, ANameWithANulIsRefusedWithoutReachingTheSpooler) {
               winapiHataMetni(ERROR_INVALID_PARAMETER));
     ASSERT_FALSE(bas("spooler:zentrik-test", "sonra"));
     EXPECT_EQ(isler().sonraki(), "sonra");
+}
+
+// The agent as it runs at logon, with the production print path and printer
+// list, against a service on 127.0.0.1: it reports the queues at once and
+// again when the report interval has passed, and prints the receipt it is
+// handed to a spooler queue. Virtual time lets the pauses between empty polls
+// pass at once, so the one-minute interval goes by without waiting.
+TEST(SpoolerCups, TheAgentReportsItsQueuesOnTheTimerAndPrintsAReceipt) {
+    test::GeciciDizin d;
+    test::OrtamAyari ortam;
+    const std::string dizin = d.yol("ayar");
+    ortam.ayarla("ZENTRIK_AYAR_DIZINI", dizin).ayarla("HARVOLDEN_AYAR_DIZINI", std::nullopt);
+    Baglam kok = Baglam::kok(std::make_shared<test::SanalSaat>());
+
+    test::YerelHttp<> sunucu;
+    std::atomic<int> bildirimler{0};
+    sunucu.isle("PUT", "/ajan/yazicilar", [&](const httplib::Request&, httplib::Response& y) {
+        if (++bildirimler == 2) kok.iptal();
+        y.status = 204;
+    });
+    std::atomic<int> yoklamalar{0};
+    sunucu.isle("GET", "/ajan/isler", [&](const httplib::Request&, httplib::Response& y) {
+        if (++yoklamalar > 1) {
+            y.status = 204;
+            return;
+        }
+        y.set_content(R"({"isler":[{"id":"is-7","tur":"fis","hedef":"spooler:zentrik-test",)"
+                      R"("govde":")" +
+                          base64Kodla(kFis) +
+                          R"(","jeton":"j-7","kiraMs":60000,"bicim":"TERMAL"}]})",
+                      "application/json");
+    });
+    sunucu.isle("POST", "/ajan/isler/is-7/sonuc",
+                [](const httplib::Request&, httplib::Response& y) { y.status = 204; });
+    ASSERT_FALSE(dizinleriOlustur(dizin));
+    ASSERT_FALSE(
+        dosyaYaz(yolBirlestir(dizin, "ajan.json"),
+                 R"({"sunucu":")" + sunucu.adres() + R"(","belirtec":"b-7","ajanId":"ajan-7"})"));
+
+    const auto cikti = std::make_shared<test::BellekYazar>();
+    EXPECT_EQ(calistirAna(kok, {"-bekle", "1", "-yazici-bildirim-dk", "1"},
+                          std::make_shared<test::BellekOkuyucu>(""), cikti),
+              0)
+        << cikti->metin();
+
+    std::string cizilen;
+    ASSERT_FALSE(termalBas(
+        "spooler:zentrik-test", kFis,
+        [&](const std::string&, const std::string& govde) {
+            cizilen = govde;
+            return Hata();
+        },
+        nullptr));
+    const std::optional<std::string> gelen = isler().sonraki();
+    ASSERT_TRUE(gelen);
+    EXPECT_TRUE(*gelen == cizilen);
+
+    std::vector<std::string> raporlar, sonuclar;
+    int raporArasiYoklama = 0;
+    for (const test::AlinanIstek& i : sunucu.istekler()) {
+        if (i.yontem == "PUT") raporlar.push_back(i.govde);
+        if (i.yontem == "POST") sonuclar.push_back(i.govde);
+        if (i.yontem == "GET" && raporlar.size() == 1) ++raporArasiYoklama;
+    }
+    ASSERT_EQ(raporlar.size(), 2u);
+    // The second report waited for the interval: a second passes between empty polls.
+    EXPECT_GE(raporArasiYoklama, 60);
+    for (const std::string& rapor : raporlar) {
+        EXPECT_THAT(rapor, HasSubstr(R"({"ad":"zentrik-test","durum":"hazir"})"));
+        EXPECT_THAT(rapor, HasSubstr(R"({"ad":"zentrik-çay","durum":"hazir"})"));
+    }
+    EXPECT_THAT(sonuclar, ElementsAre(R"({"basildi":true,"jeton":"j-7"})"));
 }
 
 }  // namespace
