@@ -39,7 +39,7 @@ std::vector<BYTE> kuyrukTamponu(const std::vector<Kuyruk>& kuyruklar, BYTE* taba
         kayit.Attributes = kuyruklar[i].nitelikler;
         if (const auto& ad = kuyruklar[i].ad) {
             std::memcpy(tampon.data() + metinYeri, ad->c_str(), (ad->size() + 1) * sizeof(wchar_t));
-            kayit.pPrinterName = reinterpret_cast<LPWSTR>(taban + metinYeri);
+            if (taban != nullptr) kayit.pPrinterName = reinterpret_cast<LPWSTR>(taban + metinYeri);
             metinYeri += (ad->size() + 1) * sizeof(wchar_t);
         }
         std::memcpy(tampon.data() + i * sizeof kayit, &kayit, sizeof kayit);
