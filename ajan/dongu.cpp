@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "ajan/yazici_bicimleri.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik {
@@ -97,7 +98,7 @@ class Dongu {
                         " daha once basilmisti, yeniden basilmiyor; yalniz sonuc bildiriliyor");
         } else {
             // The run context is not passed on: a print that has started is never interrupted.
-            baskiHatasi = bas_(is.Hedef, is.Govde);
+            baskiHatasi = isiBas(is, bas_, secenekler_);
             if (baskiHatasi) {
                 gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
             } else {

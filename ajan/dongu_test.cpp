@@ -10,11 +10,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 
+#include "ajan/termal_gdi_cagrilari.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/sanal_saat.hpp"
+#include "testler/yerel_http.hpp"
 
 namespace zentrik {
 namespace {
@@ -39,7 +40,8 @@ class KancaliSaat final : public Saat {
     std::function<void()> beklerken;
 };
 
-// One scripted answer of the service; `sure` is the virtual time it takes.
+// One scripted answer of the service; `sure` is the virtual time it takes,
+// which must stay inside the request's time limit.
 struct Yanit {
     int durum = 204;
     std::string govde{};
@@ -50,13 +52,11 @@ const Yanit bakim{503, R"({"hata":"bakim"})"};
 const Yanit hata500{500};
 
 // A job whose body is "govde-" + id and whose token is "j-" + id.
-Yanit is(const std::string& id, int64_t kiraMs = 0, Sure sure = {}) {
-    return {200,
-            R"({"isler":[{"id":")" + id +
-                R"(","tur":"fis","hedef":"tcp:127.0.0.1:9100","govde":")" +
-                base64Kodla("govde-" + id) + R"(","jeton":"j-)" + id + R"(","kiraMs":)" +
-                std::to_string(kiraMs) + R"(,"bicim":"HAM"}]})",
-            sure};
+Yanit is(const std::string& id, int64_t kiraMs = 0) {
+    return {200, R"({"isler":[{"id":")" + id +
+                     R"(","tur":"fis","hedef":"tcp:127.0.0.1:9100","govde":")" +
+                     base64Kodla("govde-" + id) + R"(","jeton":"j-)" + id + R"(","kiraMs":)" +
+                     std::to_string(kiraMs) + R"(,"bicim":"HAM"}]})"};
 }
 
 Is isA() {
@@ -65,6 +65,11 @@ Is isA() {
     is.Jeton = "j-A";
     return is;
 }
+
+// Names a table row in gtest's messages.
+template <class T>
+requires requires(const T& t) { t.ad; }
+void PrintTo(const T& satir, std::ostream* os) { *os << satir.ad; }
 
 std::vector<Yanit> tekrar(const Yanit& y, size_t n) { return std::vector<Yanit>(n, y); }
 
@@ -75,13 +80,8 @@ std::vector<Yanit> tekrar(const Yanit& y, size_t n) { return std::vector<Yanit>(
 class SahteServis : public ::testing::Test {
   protected:
     SahteServis() {
-        // Stopping a server that has not started listening yet would leave it listening forever.
-        EXPECT_GT(port_, 0);
-        while (port_ > 0 && !http_.is_running()) std::this_thread::yield();
-    }
-    ~SahteServis() override {
-        http_.stop();
-        dinleyici_.join();
+        const auto f = [this](const httplib::Request& i, httplib::Response& y) { cevapla(i, y); };
+        for (const char* yontem : {"GET", "PUT", "POST"}) http_.isle(yontem, ".*", f);
     }
 
     void siraya(const std::string& istek, std::vector<Yanit> yanitlar) {
@@ -139,14 +139,6 @@ class SahteServis : public ::testing::Test {
         Sure an;
     };
 
-    int baslat() {
-        const auto f = [this](const httplib::Request& i, httplib::Response& y) { cevapla(i, y); };
-        http_.Get(".*", f);
-        http_.Put(".*", f);
-        http_.Post(".*", f);
-        return http_.bind_to_any_port("127.0.0.1");
-    }
-
     void cevapla(const httplib::Request& i, httplib::Response& y) {
         const std::string istek = i.method + " " + i.path;
         Yanit yanit;
@@ -171,12 +163,11 @@ class SahteServis : public ::testing::Test {
     std::mutex mu_;
     std::map<std::string, std::deque<Yanit>> yanitlar_;
     std::vector<Kayit> kayitlar_;
-    httplib::Server http_;
-    const int port_ = baslat();
-    std::thread dinleyici_{[this] { http_.listen_after_bind(); }};
+    test::YerelHttp<> http_;
 
   protected:
-    Sunucu api_ = yeniSunucu("http://127.0.0.1:" + std::to_string(port_), "belirtec");
+    // Declared after the server, so its connection is gone before the server stops.
+    Sunucu api_ = yeniSunucu(http_.adres(), "belirtec");
 };
 
 class DonguTest : public SahteServis {
@@ -185,8 +176,7 @@ class DonguTest : public SahteServis {
         const BasmaFn bas = [this](const std::string& hedef, const std::string& govde) {
             EXPECT_EQ(hedef, "tcp:127.0.0.1:9100");
             basilanlar_.push_back(govde);
-            if (baskida_) baskida_();
-            saat_->sanal.ilerle(baskiSuresi_);
+            if (baskida_) baskida_(govde);
             if (baskiHatalari_.empty()) return Hata{};
             const Hata h = baskiHatalari_.front();
             baskiHatalari_.pop_front();
@@ -198,8 +188,7 @@ class DonguTest : public SahteServis {
     YaziciListesiFn yaziciListesi_ = [] { return std::vector<Yazici>{{"Kasa", "hazir"}}; };
     std::vector<std::string> basilanlar_;  // the bodies the print function got
     std::deque<Hata> baskiHatalari_;       // outcomes of the next prints; success once empty
-    Sure baskiSuresi_{};
-    std::function<void()> baskida_;
+    std::function<void(const std::string& govde)> baskida_;  // runs while a job prints
 };
 
 const std::string bildirildi = "yazici listesi bildirildi (1 yazici)";
@@ -230,12 +219,14 @@ TEST_F(DonguTest, BasarisizBildirimSonrakiTurdaBasariliOlanAraliktanSonraTekrarl
     };
     // The successful report takes 3 s: the interval counts from its end.
     siraya("PUT /ajan/yazicilar", {{500, R"({"hata":"bakim"})"}, {204, "", 3s}});
-    siraya("GET /ajan/isler", {{}, {}, {204, "", 5min - 1s}, {}});
-    EXPECT_EQ(calistir(), errIptalEdildi);
+    siraya("GET /ajan/isler", {{}, {}, {204, "", 29s}, {}});
+    donguSecenekleri secenekler;
+    secenekler.bildirimAraligi = 30s;
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
     EXPECT_THAT(istekler(),
                 ElementsAre("GET /ajan/isler 0s", "PUT /ajan/yazicilar 1s", "GET /ajan/isler 1s",
-                            "PUT /ajan/yazicilar 2s", "GET /ajan/isler 5s", "GET /ajan/isler 5m4s",
-                            "PUT /ajan/yazicilar 5m5s", "GET /ajan/isler 5m5s"));
+                            "PUT /ajan/yazicilar 2s", "GET /ajan/isler 5s", "GET /ajan/isler 34s",
+                            "PUT /ajan/yazicilar 35s", "GET /ajan/isler 35s"));
     EXPECT_THAT(
         satirlar(),
         ElementsAre("yazici listesi alinamadi, bildirim atlandi: EnumPrinters basarisiz",
@@ -304,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DonguTest, OnaylanmayanBaskiTekrarBasilmazOnaydanSonraUnutulur) {
     siraya("GET /ajan/isler", {is("A"), is("A"), is("A")});
     siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
-    baskiSuresi_ = 1203600us;
+    baskida_ = [this](const std::string&) { saat_->sanal.ilerle(1203600us); };
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(basilanlar_, ElementsAre("govde-A", "govde-A"));
     EXPECT_THAT(govdeler("POST /ajan/isler/A/sonuc"),
@@ -337,9 +328,41 @@ TEST_F(DonguTest, BasilamayanIsHatirlanmaz) {
                     bildirilemedi("B", 3, "sunucu 500"), "is B (fis) basildi: 7 bayt, 0s"));
 }
 
+// A job of the given format; its target is the one DonguTest's print function expects.
+Yanit bicimliIs(const std::string& id, const std::string& bicim, const std::string& govde) {
+    return {200, R"({"isler":[{"id":")" + id +
+                     R"(","tur":"fis","hedef":"tcp:127.0.0.1:9100","govde":")" +
+                     base64Kodla(govde) + R"(","jeton":"j-)" + id + R"(","kiraMs":0,"bicim":")" +
+                     bicim + R"("}]})"};
+}
+
+TEST_F(DonguTest, BicimeGoreBasarFisCizilmisGelirBilinmeyenBicimReddedilir) {
+    const std::string fis =
+        R"({"surum":1,"kagitMm":80,"kopya":1,"olcu":{"genislikNokta":576,"sutun":48,)"
+        R"("yaziYukseklikNokta":24,"satirAdimNokta":30,"seritYukseklikNokta":24,)"
+        R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},"adimlar":[{"tur":"ham",)"
+        R"("veri":"G0AK"},{"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,)"
+        R"("boyut":2,"ters":false}]})";
+    siraya("GET /ajan/isler", {bicimliIs("T", "TERMAL", fis), bicimliIs("P", "PDF", "x")});
+    donguSecenekleri secenekler;
+    int yuzeyler = 0;
+    secenekler.ciziciUret = [&] {
+        ++yuzeyler;
+        return yeniTermalCizici();
+    };
+    EXPECT_EQ(calistir(std::move(secenekler)), errIptalEdildi);
+    EXPECT_EQ(yuzeyler, 1);
+    ASSERT_EQ(basilanlar_.size(), 1u);
+    EXPECT_EQ(basilanlar_[0].size(), 4347u);
+    EXPECT_EQ(basilanlar_[0].substr(0, 3), "\x1B\x40\x0A");
+    EXPECT_THAT(govdeler("POST /ajan/isler/P/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"bilinmeyen is bicimi \"PDF\"; )"
+                            R"(yazici programini guncelleyin","jeton":"j-P"})"));
+}
+
 struct BudamaSatiri {
     const char* ad;
-    Sure araSure;  // time the poll for B takes
+    Sure araSure;  // time B takes to print
     bool bOnaylanir;
     std::vector<std::string> basilanlar;
 };
@@ -347,10 +370,13 @@ struct BudamaSatiri {
 class DonguBudamaTest : public DonguTest, public ::testing::WithParamInterface<BudamaSatiri> {};
 
 // A is remembered at 3 s (after three failed deliveries); B's unacknowledged
-// delivery ends 3 s after B arrives.
+// delivery ends 3 s after its print.
 TEST_P(DonguBudamaTest, SaatlikBudamaYalnizYeniKayittaYapilir) {
     const BudamaSatiri& s = GetParam();
-    siraya("GET /ajan/isler", {is("A"), is("B", 0, s.araSure), is("A")});
+    siraya("GET /ajan/isler", {is("A"), is("B"), is("A")});
+    baskida_ = [&](const std::string& govde) {
+        if (govde == "govde-B") saat_->sanal.ilerle(s.araSure);
+    };
     siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
     if (!s.bOnaylanir) siraya("POST /ajan/isler/B/sonuc", tekrar(hata500, 3));
     EXPECT_EQ(calistir(), errIptalEdildi);
@@ -416,8 +442,10 @@ TEST_F(DonguTest, GeriCekilirkenIptalHemenDoner) {
 TEST_F(DonguTest, BaskiSirasindaIptalBaskiyiVeSonucuBitirir) {
     siraya("GET /ajan/isler", {is("A", 60000)});
     siraya("POST /ajan/isler/A/sonuc", {hata500});
-    baskida_ = [this] { b_.iptal(); };
-    baskiSuresi_ = 2s;
+    baskida_ = [this](const std::string&) {
+        b_.iptal();
+        saat_->sanal.ilerle(2s);
+    };
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(istekler(),
                 ElementsAre("PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s",

@@ -13,6 +13,7 @@
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/ortam_ayari.hpp"
+#include "testler/sanal_saat.hpp"
 #include "testler/yerel_http.hpp"
 
 namespace zentrik {
@@ -125,12 +126,21 @@ TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
     belirtecGorunmez();
 }
 
-TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeBekleGecer) {
-    yoklamadaDurdur();
+TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeSecenekleriGecer) {
+    // Virtual time: the one-second pause between empty polls takes no real time.
+    kok = Baglam::kok(std::make_shared<test::SanalSaat>());
+    std::atomic<int> yoklama{0};
+    sunucu.isle("GET", "/ajan/isler", [&](const httplib::Request&, httplib::Response& y) {
+        if (++yoklama == 2) kok.iptal();
+        y.status = 204;
+    });
     ayarKoy(sunucu.adres());
     ASSERT_FALSE(dosyaYaz(gunlukDosyasi, "onceki calisma\n"));
+    // An interval of minutes whose nanoseconds overflow must still mean "not yet".
     EXPECT_EQ(calistir({"--bekle=3", "-yazici-bildirim-dk", "99999999999999"}), 0);
     EXPECT_EQ(istekler("GET").at(0).hedef, "/ajan/isler?bekle=3&bicimler=HAM,TERMAL");
+    EXPECT_EQ(istekler("GET").size(), 2u);
+    EXPECT_EQ(istekler("PUT").size(), 1u);
     EXPECT_EQ(zamansiz(dosyaOku(gunlukDosyasi).value()),
               "onceki calisma\n" + baslangicSatiri(sunucu.adres()) +
                   "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");

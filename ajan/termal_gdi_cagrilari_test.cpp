@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "temel/metin.hpp"
 
 namespace zentrik {
 namespace {
@@ -263,6 +266,118 @@ TEST_F(TermalGdi, AFailedFlushLeavesPixelsAndReturnsNone) {
     ASSERT_FALSE(p);
     EXPECT_EQ(p.error().metin(), "Flush olmadi");
 }
+
+// The platform's own surface, held to the contract alone: cell geometry,
+// colours and band fill, whatever face the platform draws its glyphs with.
+namespace platform {
+
+constexpr uint32_t kBeyaz = 0x00FFFFFF;
+
+struct resim {
+    int64_t w = 0;
+    int64_t h = 0;
+    std::vector<uint32_t> p;
+
+    bool siyah(int64_t x, int64_t y) const { return p[y * w + x] == 0; }
+    int64_t siyahSayisi() const { return std::count(p.begin(), p.end(), 0u); }
+    int64_t beyazSayisi() const { return std::count(p.begin(), p.end(), kBeyaz); }
+};
+
+struct cizim {
+    termalSatir satir;
+    int64_t y = 0;
+    int64_t hucre = 24;
+    int64_t h = 48;
+    int64_t bant = 60;
+};
+
+resim ciz(const std::vector<cizim>& cizimler, int64_t w = 576, int64_t h = 60) {
+    const auto yuzey = yeniTermalCizici();
+    resim r{w, h, {}};
+    if (Hata e = yuzey->Ac(w, h)) {
+        ADD_FAILURE() << e.metin();
+        return r;
+    }
+    EXPECT_FALSE(yuzey->Temizle());
+    for (const cizim& c : cizimler) {
+        EXPECT_FALSE(yuzey->SatirCiz(c.satir, c.y, c.hucre, c.h, c.bant));
+    }
+    auto p = yuzey->Pikseller();
+    if (p) r.p.assign(p->begin(), p->end());
+    yuzey->Kapat();
+    return r;
+}
+
+termalSatir satir(std::string metin, std::string hiza = "sol", bool kalin = false,
+                  bool ters = false) {
+    return termalSatir{std::move(metin), std::move(hiza), kalin, ters, 1};
+}
+
+TEST(PlatformYuzeyi, AlignmentMovesTheWholeLineByWholeCells) {
+    const resim sol = ciz({{satir("ÇAY 2 ADET", "sol", true)}});
+    const resim orta = ciz({{satir("ÇAY 2 ADET", "orta", true)}});
+    const resim sag = ciz({{satir("ÇAY 2 ADET", "sag", true)}});
+    ASSERT_GT(sol.siyahSayisi(), 0);
+    // Ten cells of 24 on 576 dots: centred from 168, right-aligned from 336.
+    for (int64_t y = 0; y < 60; ++y) {
+        for (int64_t x = 0; x < 240; ++x) {
+            ASSERT_EQ(orta.siyah(x + 168, y), sol.siyah(x, y)) << x << "," << y;
+            ASSERT_EQ(sag.siyah(x + 336, y), sol.siyah(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(sol.siyahSayisi(), orta.siyahSayisi());
+    EXPECT_EQ(sol.siyahSayisi(), sag.siyahSayisi());
+}
+
+// Glyph i stands at x + i × hucre: the line is the union of its letters, each
+// drawn alone in its place.
+TEST(PlatformYuzeyi, ALineIsItsLettersEachInItsOwnCell) {
+    const std::u16string metin = u"ÇAY 2 ADET";
+    const resim satirResmi = ciz({{satir(utf8e(metin), "orta")}});
+    std::vector<uint32_t> birlesik(576 * 60, kBeyaz);
+    for (size_t i = 0; i < metin.size(); ++i) {
+        std::u16string tek(metin.size(), u' ');
+        tek[i] = metin[i];
+        const resim harf = ciz({{satir(utf8e(tek), "orta")}});
+        for (size_t k = 0; k < harf.p.size(); ++k) {
+            if (harf.p[k] == 0) birlesik[k] = 0;
+        }
+    }
+    EXPECT_GT(satirResmi.siyahSayisi(), 0);
+    EXPECT_EQ(satirResmi.p, birlesik);
+}
+
+TEST(PlatformYuzeyi, InverseFillsTheBandBlackAndDrawsWhite) {
+    const resim bos = ciz({{satir("", "sol", false, true)}});
+    EXPECT_THAT(bos.p, Each(0u));
+
+    // A band shifted up by 42 rows leaves 18 rows of it on the surface.
+    const resim kaydirilmis = ciz({{satir("", "sol", false, true), -42}});
+    for (int64_t y = 0; y < 60; ++y) {
+        for (int64_t x = 0; x < 576; x += 575) EXPECT_EQ(kaydirilmis.siyah(x, y), y < 18) << y;
+    }
+
+    const resim yazili = ciz({{satir("ŞİŞLİ", "orta", true, true)}});
+    EXPECT_GT(yazili.beyazSayisi(), 0);
+    EXPECT_EQ(yazili.beyazSayisi() + yazili.siyahSayisi(), 576 * 60);
+    EXPECT_EQ(yazili.beyazSayisi(), ciz({{satir("ŞİŞLİ", "orta", true)}}).siyahSayisi());
+}
+
+TEST(PlatformYuzeyi, WithoutInverseAnEmptyLineChangesNothing) {
+    EXPECT_THAT(ciz({{satir("", "orta")}}).p, Each(kBeyaz));
+}
+
+TEST(PlatformYuzeyi, DrawingIsClippedAtTheSurfaceEdgesAndNeverAntiAliased) {
+    // 25 cells of 24 are wider than the surface, and the band starts above it.
+    const std::string genis(25, 'W');
+    const resim r = ciz({{satir(genis, "orta", false, true), -30},
+                         {satir(genis, "sag"), 40},
+                         {satir("ĞÜŞ", "sol"), 200}});
+    EXPECT_GT(r.siyahSayisi(), 0);
+    EXPECT_EQ(r.siyahSayisi() + r.beyazSayisi(), 576 * 60);
+}
+
+}  // namespace platform
 
 }  // namespace
 }  // namespace zentrik

@@ -28,14 +28,15 @@ Hata cizimHatasi(std::string_view adim) {
     return Hata("Fiş çizimi başarısız: " + std::string(adim));
 }
 
-// The fontconfig pattern functions take ownership of nothing we keep, so one
-// small guard per pattern is enough.
-struct desenSahibi {
-    FcPattern* desen;
-    ~desenSahibi() {
-        if (desen != nullptr) FcPatternDestroy(desen);
-    }
+struct desenSil {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
+using desenSahibi = std::unique_ptr<FcPattern, desenSil>;
+
+struct ayarSil {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+using ayarSahibi = std::unique_ptr<FcConfig, ayarSil>;
 
 // Whether the face has a glyph for every character a receipt line may hold;
 // all of them lie below U+0180.
@@ -363,24 +364,29 @@ Sonuc<termalYuz> sistemYuzu(bool kalin) {
 }  // namespace
 
 Sonuc<termalYuz> termalYuzAra(const std::string& aile, bool kalin) {
-    desenSahibi desen{FcPatternCreate()};
-    if (desen.desen == nullptr) return hataDon(cizimHatasi("FcPatternCreate"));
-    FcPatternAddString(desen.desen, FC_FAMILY, reinterpret_cast<const FcChar8*>(aile.c_str()));
-    FcPatternAddInteger(desen.desen, FC_SPACING, FC_MONO);
-    FcPatternAddInteger(desen.desen, FC_WEIGHT, kalin ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(desen.desen, FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddBool(desen.desen, FC_OUTLINE, FcTrue);
-    if (!FcConfigSubstitute(nullptr, desen.desen, FcMatchPattern)) {
+    // A configuration of our own, released when the search ends: the face is
+    // looked up once per weight, and fontconfig's shared one is never freed.
+    // It outlives the patterns, whose texts may point into its caches.
+    const ayarSahibi ayar{FcInitLoadConfigAndFonts()};
+    if (ayar == nullptr) return hataDon(cizimHatasi("FcInitLoadConfigAndFonts"));
+    const desenSahibi desen{FcPatternCreate()};
+    if (desen == nullptr) return hataDon(cizimHatasi("FcPatternCreate"));
+    FcPatternAddString(desen.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(aile.c_str()));
+    FcPatternAddInteger(desen.get(), FC_SPACING, FC_MONO);
+    FcPatternAddInteger(desen.get(), FC_WEIGHT, kalin ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(desen.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(desen.get(), FC_OUTLINE, FcTrue);
+    if (!FcConfigSubstitute(ayar.get(), desen.get(), FcMatchPattern)) {
         return hataDon(cizimHatasi("FcConfigSubstitute"));
     }
-    FcDefaultSubstitute(desen.desen);
+    FcDefaultSubstitute(desen.get());
     FcResult sonuc = FcResultNoMatch;
-    desenSahibi eslesen{FcFontMatch(nullptr, desen.desen, &sonuc)};
+    const desenSahibi eslesen{FcFontMatch(ayar.get(), desen.get(), &sonuc)};
     FcChar8* dosya = nullptr;
     int indeks = 0;
-    if (eslesen.desen == nullptr || !uygun(eslesen.desen, kalin) ||
-        FcPatternGetString(eslesen.desen, FC_FILE, 0, &dosya) != FcResultMatch ||
-        FcPatternGetInteger(eslesen.desen, FC_INDEX, 0, &indeks) != FcResultMatch) {
+    if (eslesen == nullptr || !uygun(eslesen.get(), kalin) ||
+        FcPatternGetString(eslesen.get(), FC_FILE, 0, &dosya) != FcResultMatch ||
+        FcPatternGetInteger(eslesen.get(), FC_INDEX, 0, &indeks) != FcResultMatch) {
         return hataDon(cizimHatasi("FcFontMatch"));
     }
     return termalYuz{reinterpret_cast<const char*>(dosya), indeks};

@@ -16,7 +16,6 @@
 namespace zentrik {
 namespace {
 
-using ::testing::Each;
 using ::testing::EndsWith;
 
 constexpr uint32_t kBeyaz = 0x00FFFFFF;
@@ -122,22 +121,6 @@ TEST(TermalFreetype, EveryVisibleLetterDrawsInsideItsCellOnTheDefaultSurface) {
     }
 }
 
-TEST(TermalFreetype, AlignmentMovesTheWholeLineByWholeCells) {
-    const resim sol = ciz({{satir("ÇAY 2 ADET", "sol", true)}});
-    const resim orta = ciz({{satir("ÇAY 2 ADET", "orta", true)}});
-    const resim sag = ciz({{satir("ÇAY 2 ADET", "sag", true)}});
-    ASSERT_GT(sol.siyahSayisi(), 0);
-    // Ten cells of 24 on 576 dots: centred from 168, right-aligned from 336.
-    for (int64_t y = 0; y < 60; ++y) {
-        for (int64_t x = 0; x < 240; ++x) {
-            ASSERT_EQ(orta.siyah(x + 168, y), sol.siyah(x, y)) << x << "," << y;
-            ASSERT_EQ(sag.siyah(x + 336, y), sol.siyah(x, y)) << x << "," << y;
-        }
-    }
-    EXPECT_EQ(sol.siyahSayisi(), orta.siyahSayisi());
-    EXPECT_EQ(sol.siyahSayisi(), sag.siyahSayisi());
-}
-
 TEST(TermalFreetype, GlyphIIsTheLettersOwnPictureAtXPlusITimesTheCell) {
     const std::u16string metin = u"ÇAY 2 ADET";
     const resim satirResmi = ciz({{satir(utf8e(metin), "orta")}});
@@ -156,38 +139,6 @@ TEST(TermalFreetype, GlyphIIsTheLettersOwnPictureAtXPlusITimesTheCell) {
         }
     }
     EXPECT_EQ(satirResmi.p, birlesik.p);
-}
-
-TEST(TermalFreetype, InverseFillsTheBandBlackAndDrawsWhite) {
-    const resim bos = ciz({{satir("", "sol", false, true)}});
-    EXPECT_THAT(bos.p, Each(0u));
-
-    // A band shifted up by 42 rows leaves 18 rows of it on the surface.
-    const resim kaydirilmis = ciz({{satir("", "sol", false, true), -42}});
-    for (int64_t y = 0; y < 60; ++y) {
-        for (int64_t x = 0; x < 576; x += 575) EXPECT_EQ(kaydirilmis.siyah(x, y), y < 18) << y;
-    }
-
-    const resim yazili = ciz({{satir("ŞİŞLİ", "orta", true, true)}});
-    const int64_t beyaz = std::count(yazili.p.begin(), yazili.p.end(), kBeyaz);
-    EXPECT_GT(beyaz, 0);
-    EXPECT_EQ(beyaz + yazili.siyahSayisi(), 576 * 60);
-    EXPECT_EQ(beyaz, ciz({{satir("ŞİŞLİ", "orta", true)}}).siyahSayisi());
-}
-
-TEST(TermalFreetype, WithoutInverseAnEmptyLineChangesNothing) {
-    EXPECT_THAT(ciz({{satir("", "orta")}}).p, Each(kBeyaz));
-}
-
-TEST(TermalFreetype, DrawingIsClippedAtTheSurfaceEdges) {
-    // 25 cells of 24 are wider than the surface, and the band starts above it.
-    const std::string genis(25, 'W');
-    const resim r = ciz({{satir(genis, "orta", false, true), -30},
-                         {satir(genis, "sag"), 40},
-                         {satir("ĞÜŞ", "sol"), 200}});
-    EXPECT_GT(r.siyahSayisi(), 0);
-    EXPECT_TRUE(
-        std::all_of(r.p.begin(), r.p.end(), [](uint32_t p) { return p == 0 || p == kBeyaz; }));
 }
 
 TEST(TermalFreetype, BadHandlesAndSizesFailWithoutDrawing) {

@@ -307,9 +307,14 @@ TEST(TermalBas, PrintsTheRenderingToTheTargetUnchanged) {
 TEST(TermalBas, WithoutAFactoryThePlatformSurfaceDrawsTheReceipt) {
     basilan b;
     ASSERT_FALSE(termalBas("spooler:Fis", kReferansGovde, basmaFn(b), nullptr));
+    // Whichever platform draws it, the receipt has the same blocks and length.
     ASSERT_EQ(b.govde.size(), 4347u);
     EXPECT_EQ(b.govde.substr(0, 11),
               bayt({0x1B, 0x40, 0x0A, 0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 0x18, 0x00}));
+    EXPECT_EQ(basligi(b.govde.substr(3 + 8 + 24 * 72)),
+              bayt({0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 0x18, 0x00}));
+    EXPECT_EQ(basligi(b.govde.substr(3 + 2 * (8 + 24 * 72))),
+              bayt({0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 0x0C, 0x00}));
     EXPECT_GT(std::count_if(b.govde.begin() + 11, b.govde.end(), [](char c) { return c != 0; }), 0);
 }
 

@@ -12,6 +12,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The PRINTER_INFO_2 bits that decide the status word; every other bit is ignored.
+constexpr uint32_t kKagitBitti = 0x10;                    // PRINTER_STATUS_PAPER_OUT
+constexpr uint32_t kCevrimdisi = 0x80 | 0x1000;           // PRINTER_STATUS_OFFLINE, _NOT_AVAILABLE
+constexpr uint32_t kCevrimdisiCalis = 0x400;              // PRINTER_ATTRIBUTE_WORK_OFFLINE
+constexpr uint32_t kHatali = 0x1 | 0x2 | 0x8 | 0x400000;  // PAUSED, ERROR, PAPER_JAM, DOOR_OPEN
+
 constexpr std::string_view kSpoolerOnEki = "spooler:";
 constexpr std::string_view kTcpOnEki = "tcp:";
 
@@ -62,6 +68,13 @@ Hata bas(const std::string& hedef, const std::string& govde) {
     if (!h) return h.error();
     if (h->tur == "tcp") return tcpBas(h->adres, govde, 5s, 10s);
     return spoolerBas(h->adres, govde);
+}
+
+std::string durumMetni(uint32_t durum, uint32_t nitelikler) {
+    if (durum & kKagitBitti) return "kagit-yok";
+    if ((durum & kCevrimdisi) || (nitelikler & kCevrimdisiCalis)) return "cevrimdisi";
+    if (durum & kHatali) return "hata";
+    return "hazir";
 }
 
 Sonuc<Hedef> hedefAyristir(const std::string& hedef) {

@@ -1,6 +1,7 @@
 // The print function, its targets, and the printer list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,9 @@ Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde);
 
 // The local printer queues with their status words.
 Sonuc<std::vector<Yazici>> yaziciListesi();
+
+// The status word of a queue from the Status and Attributes fields of its
+// PRINTER_INFO_2: "kagit-yok", "cevrimdisi", "hata" or "hazir".
+std::string durumMetni(uint32_t durum, uint32_t nitelikler);
 
 }  // namespace zentrik

@@ -1,5 +1,7 @@
 #include "ajan/yazici_spooler.hpp"
 
+#include "temel/metin.hpp"
+
 namespace zentrik {
 namespace {
 
@@ -57,6 +59,26 @@ Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_v
     }
     belge.basarili();
     return {};
+}
+
+enumOlcum enumOlcumKarari(bool basarili, bool yetersizTampon, uint32_t gereken) {
+    if (!basarili && !yetersizTampon) return enumOlcum::basarisiz;
+    return gereken == 0 ? enumOlcum::bos : enumOlcum::oku;
+}
+
+std::string utf16Metin(const char16_t* metin) {
+    std::string o;
+    if (metin == nullptr) return o;
+    for (const char16_t* c = metin; *c != 0; ++c) {
+        const bool yuksek = *c >= 0xD800 && *c <= 0xDBFF;
+        if (yuksek && c[1] >= 0xDC00 && c[1] <= 0xDFFF) {
+            utf8Ekle(o, 0x10000 + ((c[0] - 0xD800u) << 10) + (c[1] - 0xDC00u));
+            ++c;
+        } else {
+            utf8Ekle(o, *c);
+        }
+    }
+    return o;
 }
 
 }  // namespace zentrik

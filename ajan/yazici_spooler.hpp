@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,15 @@ class spoolerCagrilari {
 // is "hazir". No error means the spooler accepted every byte and the
 // document was ended.
 Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_view govde);
+
+// What the printer enumeration's size query leads to: an error, an empty
+// list without a second call, or a read into a buffer of the needed size.
+enum class enumOlcum { basarisiz, bos, oku };
+enumOlcum enumOlcumKarari(bool basarili, bool yetersizTampon, uint32_t gereken);
+
+// A NUL-terminated UTF-16 text as the spooler gives it, in UTF-8; a lone
+// surrogate keeps its code point in the three-byte form (WTF-8), so that the
+// name converts back to the same units. Null gives the empty text.
+std::string utf16Metin(const char16_t* metin);
 
 }  // namespace zentrik

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "temel/metin.hpp"
+
 namespace zentrik {
 namespace {
 
@@ -109,6 +111,61 @@ TEST(SpoolerYaz, EksikYazimBirKezDenenirVeBelgeIptalEdilir) {
     EXPECT_EQ(c.yazilan.size(), 100u);
     EXPECT_EQ(c.cagrilar,
               (Cagrilar{"Ac", "Durum", "BelgeBasla", "SayfaBasla", "Yaz", "Iptal", "Kapat"}));
+}
+
+TEST(EnumOlcumKarari, BosOkuVeyaHata) {
+    struct Durum {
+        bool basarili, yetersiz;
+        uint32_t gereken;
+        enumOlcum sonuc;
+    };
+    for (const Durum& d : {
+             Durum{true, false, 0, enumOlcum::bos},
+             Durum{false, true, 0, enumOlcum::bos},
+             Durum{false, true, 5000, enumOlcum::oku},
+             Durum{true, false, 5000, enumOlcum::oku},
+             // Any other failure, as while the spooler service is stopped.
+             Durum{false, false, 5000, enumOlcum::basarisiz},
+             Durum{false, false, 0, enumOlcum::basarisiz},
+         }) {
+        EXPECT_EQ(enumOlcumKarari(d.basarili, d.yetersiz, d.gereken), d.sonuc)
+            << d.basarili << d.yetersiz << " " << d.gereken;
+    }
+}
+
+TEST(Utf16Metin, IlkNulaKadarWtf8) {
+    struct Durum {
+        std::u16string birimler;  // NUL-terminated by c_str()
+        std::string metin;
+    };
+    const Durum durumlar[] = {
+        {u"", ""},
+        {u"Kasa Yazıcısı", "Kasa Yazıcısı"},
+        {u"\U0001F5A8 fis", "\xf0\x9f\x96\xa8 fis"},
+        // Lone surrogates keep their own code point.
+        {u"a\xD800"
+         u"b",
+         "a\xed\xa0\x80"
+         "b"},
+        {u"\xDC00", "\xed\xb0\x80"},
+        {u"\xD83D\xD83D\xDDA8", "\xed\xa0\xbd\xf0\x9f\x96\xa8"},
+        {u"\xD800", "\xed\xa0\x80"},
+        {std::u16string(u"ab\0cd", 5), "ab"},
+    };
+    for (const Durum& d : durumlar) {
+        EXPECT_EQ(utf16Metin(d.birimler.c_str()), d.metin) << tirnakla(d.metin);
+    }
+    EXPECT_EQ(utf16Metin(nullptr), "");
+}
+
+// The name read from the spooler opens the same queue: converting it back
+// gives the same code units, lone surrogates included.
+TEST(Utf16Metin, GeriCevrilinceAyniBirimler) {
+    for (const std::u16string& ad :
+         {std::u16string(u"Mutfak \u00c7ay"), std::u16string(u"x\xDBFFy"),
+          std::u16string(u"\xDC00\xD800"), std::u16string(u"\U0010FFFF")}) {
+        EXPECT_EQ(utf16ya(utf16Metin(ad.c_str())), ad);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <climits>
 
 #include "ajan/yazici_tcp.hpp"
-#include "temel/metin.hpp"
 #include "temel/winapi_windows.hpp"
 
 namespace zentrik {
@@ -109,11 +108,8 @@ Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi
     ipucu.ai_family = AF_UNSPEC;
     ipucu.ai_socktype = SOCK_STREAM;
     ipucu.ai_protocol = IPPROTO_TCP;
-    const std::u16string ad = utf16ya(host);
-    const std::u16string servis = utf16ya(std::to_string(port));
     const int kod =
-        GetAddrInfoW(reinterpret_cast<const wchar_t*>(ad.c_str()),
-                     reinterpret_cast<const wchar_t*>(servis.c_str()), &ipucu, &liste.ilk);
+        GetAddrInfoW(genis(host).c_str(), genis(std::to_string(port)).c_str(), &ipucu, &liste.ilk);
     return kod == 0 ? Hata() : sistemHatasi(kod);
 }
 
@@ -128,7 +124,7 @@ Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port
         const int kod = GetNameInfoW(a->ai_addr, static_cast<socklen_t>(a->ai_addrlen), ip,
                                      NI_MAXHOST, nullptr, 0, NI_NUMERICHOST);
         if (kod != 0) return hataDon(sistemHatasi(kod));
-        uclar.push_back({utf8e(reinterpret_cast<const char16_t*>(ip)), port});
+        uclar.push_back({dar(ip), port});
     }
     return uclar;
 }

@@ -25,7 +25,8 @@ if(WIN32)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  target_link_libraries(zentrik_test_bagimliliklari INTERFACE GTest::gtest_main GTest::gmock)
+  # The GDI tests read back what the drawing operations created.
+  target_link_libraries(zentrik_test_bagimliliklari INTERFACE GTest::gtest_main GTest::gmock gdi32)
   # The tests' HTTP server: cpp-httplib's interface on Winsock (see the header).
   target_include_directories(zentrik_test_bagimliliklari INTERFACE
                              ${CMAKE_SOURCE_DIR}/testler/winsock_httplib)

@@ -19,6 +19,8 @@ bool iptalBekle(const Baglam& b) {
 
 // The notifications stay claimed for the rest of the test process.
 TEST(SinyalPosix, IlkBildirimIptalEderSonrakilerSonlandirmaz) {
+    // As a shell leaves it for a background job: blocked, it still reaches the watcher.
+    ::signal(SIGINT, SIG_IGN);
     Baglam kok = Baglam::kok();
     bildirimleriYakala(kok);
     std::thread sonra([] {});  // started after: inherits the blocked notifications

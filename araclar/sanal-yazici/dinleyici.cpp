@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +31,10 @@ constexpr size_t kEnCokCozulen = size_t{64} << 20;
 // In the modes that read slowly or not at all, a small receive buffer makes
 // the sender feel it at once instead of after megabytes.
 constexpr int kKucukTampon = 4096;
+// Small segments too: Linux sizes the sender's own buffer by its segment
+// size, and loopback's 64 KiB segments let it take megabytes before a write
+// waits. With these it takes a few hundred KiB.
+constexpr int kKucukParca = 536;
 
 Hata sistemHatasi(const std::string& ne) { return Hata(ne + ": " + std::strerror(errno)); }
 
@@ -68,6 +73,13 @@ Hata dosyaYaz(const std::filesystem::path& yol, std::string_view icerik) {
     f.write(icerik.data(), static_cast<std::streamsize>(icerik.size()));
     f.close();
     return f ? Hata() : Hata("yazilamadi: " + yol.string());
+}
+
+// Set on the listening socket, so every accepted connection has them from
+// its first segment.
+bool kucukTamponlu(int s) {
+    return setsockopt(s, SOL_SOCKET, SO_RCVBUF, &kKucukTampon, sizeof kKucukTampon) == 0 &&
+           setsockopt(s, IPPROTO_TCP, TCP_MAXSEG, &kKucukParca, sizeof kKucukParca) == 0;
 }
 
 // Waits for `olay` on `s` for one step; true when it came.
@@ -116,8 +128,7 @@ Sonuc<std::unique_ptr<SanalYazici>> SanalYazici::ac(Ayarlar a) {
     const int s = socket(ad->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int bir = 1;
     const bool bagli = s >= 0 && setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &bir, sizeof bir) == 0 &&
-                       (a.kip == Kip::oku || setsockopt(s, SOL_SOCKET, SO_RCVBUF, &kKucukTampon,
-                                                        sizeof kKucukTampon) == 0) &&
+                       (a.kip == Kip::oku || kucukTamponlu(s)) &&
                        bind(s, ad->ai_addr, ad->ai_addrlen) == 0;
     freeaddrinfo(ad);
     // A bound socket that does not listen refuses every connection.

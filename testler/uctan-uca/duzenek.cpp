@@ -1,0 +1,185 @@
+#include "testler/uctan-uca/duzenek.hpp"
+
+#include <httplib.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "araclar/deneme-sunucusu/json.hpp"
+#include "temel/metin.hpp"
+
+namespace zentrik::test {
+
+namespace {
+
+using deneme::jsonCoz;
+using deneme::metinUye;
+using deneme::uye;
+
+constexpr auto kBaslamaSiniri = 15s;
+
+// Waits for the line by which a tool tells its port; the port, or the
+// tool's output when it ended or stayed silent.
+Sonuc<int> portuBekle(Surec& s, const std::string& ciktiDosyasi, const std::regex& satir) {
+    std::smatch m;
+    std::string cikti;
+    const bool geldi = kosuluBekle(
+        [&] {
+            cikti = dosyaIcerigi(ciktiDosyasi);
+            return std::regex_search(cikti, m, satir) || !s.calisiyor();
+        },
+        kBaslamaSiniri);
+    if (!geldi || m.empty()) return hataDon(Hata("baslamadi: " + cikti));
+    return std::stoi(m[1].str());
+}
+
+}  // namespace
+
+Sonuc<DenemeSunucusu> DenemeSunucusu::baslat(const std::string& dizin,
+                                             std::chrono::milliseconds kira) {
+    std::error_code e;
+    std::filesystem::create_directories(dizin, e);
+    DenemeSunucusu d(dizin, kira);
+    if (Hata h = d.calistir(0)) return hataDon(h);
+    return d;
+}
+
+Hata DenemeSunucusu::calistir(int port) {
+    const std::string cikti =
+        dizin_ + "/deneme-sunucusu-" + std::to_string(++baslatmaSayisi_) + ".txt";
+    auto s =
+        Surec::baslat({ZENTRIK_DENEME_SUNUCUSU, "calis", "-port", std::to_string(port), "-durum",
+                       dizin_ + "/deneme-sunucusu.json", "-kira-ms", std::to_string(kira_.count())},
+                      ortamIle({}), cikti);
+    if (!s) return s.error();
+    auto p = portuBekle(*s, cikti, std::regex(R"(dinliyor: http://127\.0\.0\.1:(\d+))"));
+    if (!p) return p.error();
+    port_ = *p;
+    surec_ = std::move(*s);
+    return {};
+}
+
+Hata DenemeSunucusu::durdur() {
+    surec_->sinyalGonder(SIGTERM);
+    if (!surec_->bitisiBekle(10s)) return Hata("deneme-sunucusu durmadi");
+    return {};
+}
+
+Hata DenemeSunucusu::yenidenBaslat() { return calistir(port_); }
+
+Sonuc<std::string> DenemeSunucusu::istek(const std::string& yol,
+                                         const std::optional<std::string>& govde) const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(5);
+    c.set_read_timeout(10);
+    auto y = govde ? c.Post(yol, *govde, "application/json") : c.Get(yol);
+    if (!y) return hataDon(Hata(yol + ": " + httplib::to_string(y.error())));
+    if (y->status / 100 != 2) {
+        return hataDon(Hata(yol + ": " + std::to_string(y->status) + " " + y->body));
+    }
+    return y->body;
+}
+
+Sonuc<std::string> DenemeSunucusu::kod() const {
+    auto y = istek("/yonetim/kod", "");
+    if (!y) return y;
+    auto d = jsonCoz(*y);
+    if (!d) return hataDon(d.error());
+    auto kod = metinUye(*d, "kod");
+    if (!kod) return hataDon(Hata("kod yok: " + *y));
+    return *kod;
+}
+
+Sonuc<std::string> DenemeSunucusu::isEkle(const std::string& ajanId, const std::string& hedef,
+                                          const std::string& bicim,
+                                          const std::string& govde) const {
+    const std::string istekGovdesi = deneme::jsonYaz([&](deneme::JsonYazici& w) {
+        w.StartObject();
+        w.Key("ajanId"), w.String(ajanId);
+        w.Key("hedef"), w.String(hedef);
+        w.Key("bicim"), w.String(bicim);
+        w.Key("govde"), w.String(base64Kodla(govde));
+        w.EndObject();
+    });
+    auto y = istek("/yonetim/isler", istekGovdesi);
+    if (!y) return y;
+    auto d = jsonCoz(*y);
+    if (!d) return hataDon(d.error());
+    auto id = metinUye(*d, "id");
+    if (!id) return hataDon(Hata("id yok: " + *y));
+    return *id;
+}
+
+Hata DenemeSunucusu::sonuclariDusur(int adet) const {
+    auto y = istek("/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(adet) + "}");
+    return y ? Hata() : y.error();
+}
+
+Hata DenemeSunucusu::iptalEt(const std::string& ajanId) const {
+    auto y = istek("/yonetim/ajanlar/" + ajanId + "/iptal", "");
+    return y ? Hata() : y.error();
+}
+
+Sonuc<rapidjson::Document> DenemeSunucusu::liste(const std::string& ne) const {
+    auto y = istek("/yonetim/" + ne, std::nullopt);
+    if (!y) return hataDon(y.error());
+    return jsonCoz(*y);
+}
+
+Sonuc<IsKaydi> DenemeSunucusu::is(const std::string& isId) const {
+    auto d = liste("isler");
+    if (!d) return hataDon(d.error());
+    for (const auto& i : (*d)["isler"].GetArray()) {
+        if (metinUye(i, "id") != isId) continue;
+        return IsKaydi{metinUye(i, "durum").value_or(""), uye(i, "teslimSayisi")->GetInt64()};
+    }
+    return hataDon(Hata("is yok: " + isId));
+}
+
+Sonuc<std::optional<IsSonucu>> DenemeSunucusu::sonuc(const std::string& isId) const {
+    auto d = liste("sonuclar");
+    if (!d) return hataDon(d.error());
+    for (const auto& s : (*d)["sonuclar"].GetArray()) {
+        if (metinUye(s, "isId") != isId) continue;
+        return IsSonucu{uye(s, "basildi")->GetBool(), metinUye(s, "hata").value_or("")};
+    }
+    return std::optional<IsSonucu>();
+}
+
+Sonuc<IsSonucu> DenemeSunucusu::sonucuBekle(const std::string& isId,
+                                            std::chrono::milliseconds sinir) const {
+    Sonuc<std::optional<IsSonucu>> s = std::optional<IsSonucu>();
+    kosuluBekle([&] { return !(s = sonuc(isId)) || s->has_value(); }, sinir);
+    if (!s) return hataDon(s.error());
+    if (!s->has_value()) return hataDon(Hata(isId + " icin sonuc gelmedi"));
+    return **s;
+}
+
+Sonuc<SanalYazici> SanalYazici::baslat(const std::string& dizin, const std::string& kip,
+                                       int64_t hiz) {
+    SanalYazici y(dizin);
+    const std::string cikti = dizin + "/sanal-yazici.txt";
+    auto s = Surec::baslat({ZENTRIK_SANAL_YAZICI, "-adres", "127.0.0.1:0", "-dizin", y.isDizini(),
+                            "-kip", kip, "-hiz", std::to_string(hiz)},
+                           ortamIle({}), cikti);
+    if (!s) return hataDon(s.error());
+    auto p = portuBekle(*s, cikti, std::regex(R"(sanal-yazici 127\.0\.0\.1:(\d+) adresinde)"));
+    if (!p) return hataDon(p.error());
+    y.port_ = *p;
+    y.surec_ = std::move(*s);
+    return y;
+}
+
+std::vector<std::string> SanalYazici::isDosyalari(const std::string& uzanti) const {
+    std::vector<std::string> dosyalar;
+    std::error_code e;
+    for (const auto& g : std::filesystem::directory_iterator(isDizini(), e)) {
+        if (g.path().extension() == uzanti) dosyalar.push_back(g.path().string());
+    }
+    std::sort(dosyalar.begin(), dosyalar.end());
+    return dosyalar;
+}
+
+}  // namespace zentrik::test

@@ -1,0 +1,93 @@
+// The real processes an end-to-end test runs beside the agent: the
+// development print service and the virtual receipt printer, each on a free
+// loopback port and stopped with the object.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "temel/hata.hpp"
+#include "testler/uctan-uca/surec.hpp"
+
+namespace zentrik::test {
+
+using namespace std::chrono_literals;
+
+// A job as the service lists it.
+struct IsKaydi {
+    std::string durum;  // "sirada", "kirada", "kira-doldu", "basildi" or "basarisiz"
+    int64_t teslimSayisi = 0;
+};
+
+// A result as the service keeps it.
+struct IsSonucu {
+    bool basildi = false;
+    std::string hata;
+};
+
+class DenemeSunucusu {
+  public:
+    // State file and console output go into `dizin`.
+    static Sonuc<DenemeSunucusu> baslat(const std::string& dizin,
+                                        std::chrono::milliseconds kira = 60s);
+
+    std::string adres() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // SIGTERM, and waits until it has gone.
+    Hata durdur();
+    // On the same port with the same state file.
+    Hata yenidenBaslat();
+
+    Sonuc<std::string> kod() const;
+    Sonuc<std::string> isEkle(const std::string& ajanId, const std::string& hedef,
+                              const std::string& bicim, const std::string& govde) const;
+    Hata sonuclariDusur(int adet) const;
+    Hata iptalEt(const std::string& ajanId) const;
+    // One of the lists: "ajanlar", "yazicilar", "isler", "sonuclar".
+    Sonuc<rapidjson::Document> liste(const std::string& ne) const;
+    Sonuc<IsKaydi> is(const std::string& isId) const;
+    // nullopt while the service has no result for the job.
+    Sonuc<std::optional<IsSonucu>> sonuc(const std::string& isId) const;
+    // Waits up to `sinir` for the job's result.
+    Sonuc<IsSonucu> sonucuBekle(const std::string& isId, std::chrono::milliseconds sinir) const;
+
+  private:
+    DenemeSunucusu(std::string dizin, std::chrono::milliseconds kira)
+        : dizin_(std::move(dizin)), kira_(kira) {}
+    Hata calistir(int port);
+    Sonuc<std::string> istek(const std::string& yol, const std::optional<std::string>& govde) const;
+
+    std::string dizin_;
+    std::chrono::milliseconds kira_;
+    int port_ = 0;
+    int baslatmaSayisi_ = 0;
+    std::optional<Surec> surec_;
+};
+
+class SanalYazici {
+  public:
+    // "oku", "okuma" or "yavas" (with `hiz` bytes a second); jobs go into `dizin`/isler.
+    static Sonuc<SanalYazici> baslat(const std::string& dizin, const std::string& kip = "oku",
+                                     int64_t hiz = 2048);
+
+    // The job target that names it.
+    std::string hedef() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
+    std::string isDizini() const { return dizin_ + "/isler"; }
+    // The job files with this extension (".bin", ".png", ".txt"), in order.
+    std::vector<std::string> isDosyalari(const std::string& uzanti) const;
+    // What it printed: one paragraph per finished job.
+    std::string cikti() const { return dosyaIcerigi(dizin_ + "/sanal-yazici.txt"); }
+
+  private:
+    explicit SanalYazici(std::string dizin) : dizin_(std::move(dizin)) {}
+
+    std::string dizin_;
+    int port_ = 0;
+    std::optional<Surec> surec_;
+};
+
+}  // namespace zentrik::test

@@ -1,0 +1,382 @@
+// The built agent as a process against the real development service and the
+// virtual receipt printer: the Linux program, and the Windows program under
+// Wine when the Windows build registers these tests (see CMakeLists.txt).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "araclar/deneme-sunucusu/json.hpp"
+#include "testler/gecici_dizin.hpp"
+#include "testler/uctan-uca/duzenek.hpp"
+#include "testler/uctan-uca/surec.hpp"
+
+namespace zentrik::test {
+namespace {
+
+constexpr const char* kKuruldu =
+    "Kuruldu. Bu pencereyi kapatabilirsin; program arka planda calismaya devam eder.\n";
+// Generous, because a loaded machine and Wine's start-up are slow; a passing
+// run is much quicker.
+constexpr auto kSinir = 30s;
+
+std::string ornekFis() {
+    return dosyaIcerigi(std::string(ZENTRIK_KAYNAK_DIZINI) +
+                        "/araclar/fis-onizle/ornekler/market-80mm.json");
+}
+
+// A body the printer can tell apart byte for byte.
+std::string hamGovde(size_t boyut) {
+    std::string g(boyut, '\0');
+    for (size_t i = 0; i < boyut; ++i) g[i] = static_cast<char>('a' + i % 26);
+    return g;
+}
+
+size_t satirSayisi(const std::string& metin, const std::string& aranan) {
+    size_t n = 0;
+    for (size_t i = metin.find(aranan); i != std::string::npos; i = metin.find(aranan, i + 1)) ++n;
+    return n;
+}
+
+// How the program under test is started: the Linux program directly, the
+// Windows program through Wine with a prefix of its own.
+std::vector<std::string> ajanKomutu(const std::string& platform) {
+    if (platform == "Linux") return {ZENTRIK_AJAN};
+    const char* exe = std::getenv("ZENTRIK_WINDOWS_AJANI");
+    const char* onek = std::getenv("ZENTRIK_WINE_ONEKI");
+    if (exe == nullptr || onek == nullptr) return {};
+    return {std::string(ZENTRIK_KAYNAK_DIZINI) + "/scripts/wine-calistir", onek, exe};
+}
+
+class UctanUca : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        komut_ = ajanKomutu(GetParam());
+        if (komut_.empty()) GTEST_SKIP() << "ZENTRIK_WINDOWS_AJANI ve ZENTRIK_WINE_ONEKI yok";
+        auto s = DenemeSunucusu::baslat(dizin_.yol());
+        ASSERT_TRUE(s) << s.error().metin();
+        sunucu_.emplace(std::move(*s));
+    }
+
+    bool linux() const { return GetParam() == "Linux"; }
+    std::string ayarDizini() const { return dizin_.yol("ayar"); }
+    std::string ayarDosyasi() const { return ayarDizini() + "/ajan.json"; }
+    std::string gunluk() const { return dosyaIcerigi(ayarDizini() + "/ajan.log"); }
+    std::string cikti() const { return dosyaIcerigi(dizin_.yol("ajan-cikti.txt")); }
+
+    Sonuc<SanalYazici> yazici(const std::string& kip = "oku", int64_t hiz = 2048) {
+        return SanalYazici::baslat(dizin_.yol(), kip, hiz);
+    }
+
+    // The agent with a settings directory, home and autostart folder of
+    // its own; its console output goes to ajan-cikti.txt.
+    Sonuc<Surec> ajanBaslat(std::vector<std::string> argumanlar) {
+        std::vector<std::string> arg = komut_;
+        arg.insert(arg.end(), argumanlar.begin(), argumanlar.end());
+        std::filesystem::create_directories(dizin_.yol("ev"));
+        return Surec::baslat(
+            arg,
+            ortamIle({"ZENTRIK_AYAR_DIZINI=" + ayarDizini(), "XDG_CONFIG_HOME=" + dizin_.yol("xdg"),
+                      "HOME=" + dizin_.yol("ev")}),
+            dizin_.yol("ajan-cikti.txt"));
+    }
+
+    // A fresh agent through its first-run setup, then into its job loop;
+    // the agent id comes from the settings it stored.
+    Sonuc<Surec> eslesmisAjan(std::string& ajanId) {
+        auto kod = sunucu_->kod();
+        if (!kod) return hataDon(kod.error());
+        auto a = ajanBaslat({"-sunucu", sunucu_->adres(), "-kod", *kod, "-bekle", "1"});
+        if (!a) return a;
+        if (!kosuluBekle([&] { return gunlukte("yazici listesi bildiril"); }, kSinir)) {
+            return hataDon(Hata("ajan calismaya baslamadi: " + cikti() + gunluk()));
+        }
+        auto ayar = deneme::jsonCoz(dosyaIcerigi(ayarDosyasi()));
+        if (!ayar) return hataDon(ayar.error());
+        ajanId = deneme::metinUye(*ayar, "ajanId").value_or("");
+        return a;
+    }
+
+    bool gunlukte(const std::string& metin) const {
+        return gunluk().find(metin) != std::string::npos;
+    }
+
+    // Interrupts the agent the way Ctrl+C does and gives its exit code.
+    std::optional<int> kes(Surec& ajan) {
+        ajan.sinyalGonder(SIGINT);
+        return ajan.bitisiBekle(kSinir);
+    }
+
+    GeciciDizin dizin_;
+    std::vector<std::string> komut_;
+    std::optional<DenemeSunucusu> sunucu_;
+};
+
+TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullanir) {
+    auto kod = sunucu_->kod();
+    ASSERT_TRUE(kod) << kod.error().metin();
+    auto ajan = ajanBaslat({"-sunucu", sunucu_->adres(), "-kod", *kod, "-bekle", "1"});
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+    ASSERT_TRUE(kosuluBekle([&] { return gunlukte("yazici listesi bildirildi ("); }, kSinir))
+        << cikti() << gunluk();
+
+    // Nothing asked: both values came from the command line. The log
+    // lines follow on the console.
+    EXPECT_TRUE(cikti().starts_with(kKuruldu)) << cikti();
+    EXPECT_EQ(cikti().find("Eslestirme kodu: "), std::string::npos);
+    auto ayar = deneme::jsonCoz(dosyaIcerigi(ayarDosyasi()));
+    ASSERT_TRUE(ayar) << ayar.error().metin();
+    EXPECT_EQ(deneme::metinUye(*ayar, "sunucu"), sunucu_->adres());
+    const std::string belirtec = deneme::metinUye(*ayar, "belirtec").value_or("");
+    const std::string ajanId = deneme::metinUye(*ayar, "ajanId").value_or("");
+    EXPECT_FALSE(belirtec.empty());
+    EXPECT_EQ(ajanId, "ajan-1");
+    auto ajanlar = sunucu_->liste("ajanlar");
+    ASSERT_TRUE(ajanlar) << ajanlar.error().metin();
+    ASSERT_EQ((*ajanlar)["ajanlar"].Size(), 1u);
+    EXPECT_EQ(deneme::metinUye((*ajanlar)["ajanlar"][0], "id"), ajanId);
+    auto raporlar = sunucu_->liste("yazicilar");
+    ASSERT_TRUE(raporlar) << raporlar.error().metin();
+    ASSERT_GE((*raporlar)["raporlar"].Size(), 1u);
+    EXPECT_EQ(deneme::metinUye((*raporlar)["raporlar"][0], "ajanId"), ajanId);
+    EXPECT_TRUE(std::regex_search(
+        gunluk(), std::regex("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d zentrik ajan \\S+ "
+                             "basladi; sunucu " +
+                             sunucu_->adres() + "; ayar ")))
+        << gunluk();
+    EXPECT_EQ(gunluk().find(belirtec), std::string::npos);
+    EXPECT_EQ(cikti().find(belirtec), std::string::npos);
+    if (linux()) {
+        struct stat dizin {
+        }, dosya{};
+        ASSERT_EQ(stat(ayarDizini().c_str(), &dizin), 0);
+        ASSERT_EQ(stat(ayarDosyasi().c_str(), &dosya), 0);
+        EXPECT_EQ(dizin.st_mode & 0777, 0700u);
+        EXPECT_EQ(dosya.st_mode & 0777, 0600u);
+        EXPECT_TRUE(std::filesystem::exists(dizin_.yol("xdg/autostart/zentrik-ajan.desktop")));
+    }
+    EXPECT_EQ(kes(*ajan), 0);
+    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+
+    // Settings present: -kod is ignored and the stored ones are used.
+    auto ikinci = ajanBaslat({"-kod", "kullanilmayan", "-bekle", "1"});
+    ASSERT_TRUE(ikinci) << ikinci.error().metin();
+    ASSERT_TRUE(kosuluBekle([&] { return satirSayisi(gunluk(), "yazici listesi bildirildi") == 2; },
+                            kSinir))
+        << gunluk();
+    EXPECT_EQ(kes(*ikinci), 0);
+    EXPECT_EQ(satirSayisi(cikti(), "Kuruldu."), 1u);
+    ajanlar = sunucu_->liste("ajanlar");
+    ASSERT_TRUE(ajanlar) << ajanlar.error().metin();
+    EXPECT_EQ((*ajanlar)["ajanlar"].Size(), 1u);
+}
+
+TEST_P(UctanUca, HamVeFisIsleriBasilirVeOnaylanir) {
+    auto y = yazici();
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    const std::string fis = ornekFis();
+    ASSERT_FALSE(fis.empty());
+    const std::string ham =
+        "Merhaba yazici\n\x1b"
+        "d\x03";
+    auto fisId = sunucu_->isEkle(ajanId, y->hedef(), "TERMAL", fis);
+    auto hamId = sunucu_->isEkle(ajanId, y->hedef(), "HAM", ham);
+    ASSERT_TRUE(fisId && hamId);
+    for (const auto& id : {*fisId, *hamId}) {
+        auto s = sunucu_->sonucuBekle(id, kSinir);
+        ASSERT_TRUE(s) << s.error().metin() << gunluk();
+        EXPECT_TRUE(s->basildi) << id;
+        EXPECT_EQ(s->hata, "") << id;
+        auto is = sunucu_->is(id);
+        ASSERT_TRUE(is) << is.error().metin();
+        EXPECT_EQ(is->durum, "basildi");
+    }
+    EXPECT_TRUE(std::regex_search(gunluk(), std::regex("is " + *fisId + " \\(baski\\) basildi: " +
+                                                       std::to_string(fis.size()) + " bayt, ")))
+        << gunluk();
+
+    // The printer took the receipt first, as ESC/POS with raster blocks, then
+    // the raw bytes unchanged.
+    ASSERT_TRUE(kosuluBekle([&] { return y->isDosyalari(".txt").size() == 2; }, kSinir))
+        << y->cikti();
+    const auto bin = y->isDosyalari(".bin");
+    ASSERT_EQ(bin.size(), 2u);
+    const std::string fisBaytlari = dosyaIcerigi(bin[0]);
+    EXPECT_TRUE(fisBaytlari.starts_with("\x1b@"));
+    EXPECT_NE(fisBaytlari.find("\x1dv0"), std::string::npos);
+    EXPECT_TRUE(
+        fisBaytlari.ends_with("\x1b"
+                              "d\x03\x1dV\x01"));
+    EXPECT_EQ(dosyaIcerigi(bin[1]), ham);
+    const auto png = y->isDosyalari(".png");
+    ASSERT_EQ(png.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(png[0]).stem(), std::filesystem::path(bin[0]).stem());
+    EXPECT_EQ(kes(*ajan), 0);
+}
+
+TEST_P(UctanUca, OnaylanmayanSonuclaYenidenVerilenIsIkinciKezBasilmaz) {
+    // The delivery deadline is the lease less the 15-second request limit:
+    // one second here, so the dropped result is not retried in time and the
+    // job comes back once the lease has run out.
+    auto s = DenemeSunucusu::baslat(dizin_.yol("kisa-kira"), 16s);
+    ASSERT_TRUE(s) << s.error().metin();
+    sunucu_.emplace(std::move(*s));
+    auto y = yazici();
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    ASSERT_FALSE(sunucu_->sonuclariDusur(1));
+    const std::string govde = hamGovde(1000);
+    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    ASSERT_TRUE(id) << id.error().metin();
+    auto sonuc = sunucu_->sonucuBekle(*id, 40s);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
+    EXPECT_TRUE(sonuc->basildi);
+
+    const std::string g = gunluk();
+    EXPECT_NE(g.find("is " + *id + " sonucu bildirilemedi (deneme 1): sunucu 500"),
+              std::string::npos)
+        << g;
+    EXPECT_NE(g.find("is " + *id +
+                     " (baski) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
+                     "bildiriliyor"),
+              std::string::npos)
+        << g;
+    auto is = sunucu_->is(*id);
+    ASSERT_TRUE(is) << is.error().metin();
+    EXPECT_EQ(is->teslimSayisi, 2);
+    const auto bin = y->isDosyalari(".bin");
+    ASSERT_EQ(bin.size(), 1u);
+    EXPECT_EQ(dosyaIcerigi(bin[0]), govde);
+    EXPECT_EQ(kes(*ajan), 0);
+}
+
+TEST_P(UctanUca, IptalEdilenBelirtecProgramiCikis3IleBitirirVeAyarlariSiler) {
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+    ASSERT_TRUE(std::filesystem::exists(ayarDosyasi()));
+
+    ASSERT_FALSE(sunucu_->iptalEt(ajanId));
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 3);
+    EXPECT_FALSE(std::filesystem::exists(ayarDosyasi()));
+    EXPECT_TRUE(cikti().ends_with(
+        "Yeniden eslestirme gerekli: Ayarlar sayfasindan yeni kod uret ve programi tekrar "
+        "calistir.\n"))
+        << cikti();
+    EXPECT_TRUE(gunluk().ends_with(
+        " sunucu belirteci reddetti (401); yeniden eslestirme gerekli; ayar dosyasi siliniyor\n"))
+        << gunluk();
+
+    // A start at logon now finds nothing to run with.
+    auto sessiz = ajanBaslat({"-sessiz"});
+    ASSERT_TRUE(sessiz) << sessiz.error().metin();
+    EXPECT_EQ(sessiz->bitisiBekle(kSinir), 2);
+    EXPECT_TRUE(cikti().ends_with(
+        "Ayar dosyasi yok; once eslestirme yapilmali (programi cift tiklayip kodu gir).\n"))
+        << cikti();
+}
+
+TEST_P(UctanUca, SunucuDurupYenidenBaslayincaAjanGeriCekilirSonraIsiBasar) {
+    auto y = yazici();
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    ASSERT_FALSE(sunucu_->durdur());
+    ASSERT_TRUE(kosuluBekle(
+        [&] {
+            return std::regex_search(gunluk(),
+                                     std::regex("sunucuya ulasilamadi \\(.+\\); 1s sonra yeniden"));
+        },
+        kSinir))
+        << gunluk();
+    const Hata h = sunucu_->yenidenBaslat();
+    ASSERT_FALSE(h) << h.metin();
+
+    // The state file kept the agent: its token still counts.
+    const std::string govde = hamGovde(500);
+    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    ASSERT_TRUE(id) << id.error().metin();
+    auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
+    EXPECT_TRUE(sonuc->basildi);
+    const auto bin = y->isDosyalari(".bin");
+    ASSERT_EQ(bin.size(), 1u);
+    EXPECT_EQ(dosyaIcerigi(bin[0]), govde);
+    EXPECT_EQ(kes(*ajan), 0);
+}
+
+TEST_P(UctanUca, KesmeYavasBaskiyiBitirirSonucuBildirirVeCikis0Verir) {
+    // The printer takes some 50 KiB a second (its small receive buffer
+    // bounds each step) and the sockets hold a few hundred KiB, so the agent
+    // writes this body for a few seconds, well inside its write deadline.
+    auto y = yazici("yavas", 1 << 20);
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    const std::string govde = hamGovde(448 * 1024);
+    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    ASSERT_TRUE(id) << id.error().metin();
+    ASSERT_TRUE(kosuluBekle(
+        [&] {
+            const auto bin = y->isDosyalari(".bin");
+            return !bin.empty() && std::filesystem::file_size(bin[0]) > 0;
+        },
+        kSinir));
+    ASSERT_FALSE(gunlukte(" basildi: ")) << "baski kesmeden once bitti: " << gunluk();
+
+    EXPECT_EQ(kes(*ajan), 0);
+    // Reported before the exit, so the service already has it.
+    auto sonuc = sunucu_->sonuc(*id);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin();
+    ASSERT_TRUE(sonuc->has_value()) << gunluk();
+    EXPECT_TRUE((*sonuc)->basildi);
+    const std::string g = gunluk();
+    const size_t basildi = g.find("is " + *id + " (baski) basildi: 458752 bayt, ");
+    EXPECT_NE(basildi, std::string::npos) << g;
+    EXPECT_TRUE(g.ends_with(" durduruldu\n")) << g;
+    ASSERT_TRUE(kosuluBekle([&] { return y->isDosyalari(".txt").size() == 1; }, kSinir));
+    EXPECT_EQ(dosyaIcerigi(y->isDosyalari(".bin")[0]), govde);
+}
+
+TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
+    auto y = yazici("okuma");
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    // Far more than the socket buffers take, so the write deadline ends it.
+    const std::string govde = hamGovde(4 << 20);
+    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    ASSERT_TRUE(id) << id.error().metin();
+    auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
+    EXPECT_FALSE(sonuc->basildi);
+    EXPECT_TRUE(sonuc->hata.starts_with("yaziciya yazilamadi (")) << sonuc->hata;
+    EXPECT_NE(sonuc->hata.find("/4194304 bayt): "), std::string::npos) << sonuc->hata;
+    auto is = sunucu_->is(*id);
+    ASSERT_TRUE(is) << is.error().metin();
+    EXPECT_EQ(is->durum, "basarisiz");
+    EXPECT_NE(gunluk().find("is " + *id + " (baski) basilamadi: " + sonuc->hata), std::string::npos)
+        << gunluk();
+    EXPECT_EQ(kes(*ajan), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, UctanUca, ::testing::Values("Linux"));
+INSTANTIATE_TEST_SUITE_P(Windows, UctanUca, ::testing::Values("Windows"));
+
+}  // namespace
+}  // namespace zentrik::test
