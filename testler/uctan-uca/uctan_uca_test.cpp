@@ -222,9 +222,9 @@ TEST_P(UctanUca, HamVeFisIsleriBasilirVeOnaylanir) {
 
 TEST_P(UctanUca, OnaylanmayanSonuclaYenidenVerilenIsIkinciKezBasilmaz) {
     // The delivery deadline is the lease less the 15-second request limit:
-    // one second here, so the dropped result is not retried in time and the
-    // job comes back once the lease has run out.
-    auto s = DenemeSunucusu::baslat(dizin_.yol("kisa-kira"), 16s);
+    // five seconds here, so the agent gives up on the dropped result long
+    // before the lease runs out and the service hands the job out again.
+    auto s = DenemeSunucusu::baslat(dizin_.yol("kisa-kira"), 20s);
     ASSERT_TRUE(s) << s.error().metin();
     sunucu_.emplace(std::move(*s));
     auto y = yazici();
@@ -233,23 +233,21 @@ TEST_P(UctanUca, OnaylanmayanSonuclaYenidenVerilenIsIkinciKezBasilmaz) {
     auto ajan = eslesmisAjan(ajanId);
     ASSERT_TRUE(ajan) << ajan.error().metin();
 
-    ASSERT_FALSE(sunucu_->sonuclariDusur(1));
+    ASSERT_FALSE(sunucu_->sonuclariDusur(1000));
     const std::string govde = hamGovde(1000);
     auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
     ASSERT_TRUE(id) << id.error().metin();
-    auto sonuc = sunucu_->sonucuBekle(*id, 40s);
+    const std::string tekrar = "is " + *id +
+                               " (baski) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
+                               "bildiriliyor";
+    ASSERT_TRUE(kosuluBekle([&] { return gunlukte(tekrar); }, 40s)) << gunluk();
+    // Taken from now on: the retry of this second delivery gets through.
+    ASSERT_FALSE(sunucu_->sonuclariDusur(0));
+    auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
     ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
     EXPECT_TRUE(sonuc->basildi);
+    EXPECT_TRUE(gunlukte("is " + *id + " sonucu bildirilemedi (deneme 1): sunucu 500")) << gunluk();
 
-    const std::string g = gunluk();
-    EXPECT_NE(g.find("is " + *id + " sonucu bildirilemedi (deneme 1): sunucu 500"),
-              std::string::npos)
-        << g;
-    EXPECT_NE(g.find("is " + *id +
-                     " (baski) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
-                     "bildiriliyor"),
-              std::string::npos)
-        << g;
     auto is = sunucu_->is(*id);
     ASSERT_TRUE(is) << is.error().metin();
     EXPECT_EQ(is->teslimSayisi, 2);
