@@ -8,6 +8,7 @@
 
 #include "ajan/derleme.hpp"
 #include "ajan/main.hpp"
+#include "ajan/yazici.hpp"
 #include "temel/dosya.hpp"
 #include "temel/ortam.hpp"
 #include "testler/bellek_akis.hpp"
@@ -23,6 +24,14 @@ constexpr const char* kBelirtec = "gizli-belirtec-5f3a";
 constexpr const char* kKurulduSatiri =
     "Kuruldu. Bu pencereyi kapatabilirsin; program arka planda calismaya devam eder.\n";
 constexpr const char* kReddedildi = "sunucu belirteci reddetti (401); yeniden eslestirme gerekli";
+
+// The printer list line comes from this machine's print system, which the
+// tests do not control.
+std::string listeSatiri() {
+    const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
+    if (!liste) return "yazici listesi alinamadi, bildirim atlandi: " + liste.error().metin() + "\n";
+    return "yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)\n";
+}
 
 std::string zamansiz(const std::string& s) {
     static const std::regex damga("(^|\n)[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
@@ -113,7 +122,7 @@ TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
     EXPECT_EQ(calistir({"-kod", "YOKSAYILIR"}), 0);
 
     const std::string gunluk = baslangicSatiri(adres) +
-                               "yazici listesi bildirildi (0 yazici)\n"
+                               listeSatiri() +
                                "durduruldu\n";
     EXPECT_EQ(zamansiz(cikti->metin()), gunluk);
     EXPECT_EQ(dosyaOku(gunlukDosyasi).value(), cikti->metin());
@@ -143,7 +152,7 @@ TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeSecenekleriGecer) {
     EXPECT_EQ(istekler("PUT").size(), 1u);
     EXPECT_EQ(zamansiz(dosyaOku(gunlukDosyasi).value()),
               "onceki calisma\n" + baslangicSatiri(sunucu.adres()) +
-                  "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");
+                  listeSatiri() + "durduruldu\n");
 }
 
 TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
@@ -156,7 +165,7 @@ TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
         EXPECT_EQ(calistir(args), 3);
         EXPECT_FALSE(var(ayarDosyasi));
         EXPECT_EQ(zamansiz(cikti->metin()),
-                  baslangicSatiri(sunucu.adres()) + "yazici listesi bildirildi (0 yazici)\n" +
+                  baslangicSatiri(sunucu.adres()) + listeSatiri() +
                       kReddedildi +
                       "; ayar dosyasi siliniyor\n"
                       "Yeniden eslestirme gerekli: Ayarlar sayfasindan yeni kod uret ve programi "
@@ -191,7 +200,7 @@ TEST_F(AnaSunucuyla, AyarSilinemezseElleSilinmeliKod3) {
     EXPECT_EQ(calistir({}), 3);
     const std::string silmeHatasi = dosyaSil(ayarDosyasi).metin();
     EXPECT_EQ(zamansiz(cikti->metin()),
-              baslangicSatiri(sunucu.adres()) + "yazici listesi bildirildi (0 yazici)\n" +
+              baslangicSatiri(sunucu.adres()) + listeSatiri() +
                   kReddedildi + "; ayar dosyasi siliniyor\nayar dosyasi silinemedi: " +
                   silmeHatasi + "\nAyar dosyasi silinemedi; elle silin: " + ayarDosyasi + "\n");
 }
@@ -208,7 +217,7 @@ TEST_F(AnaSunucuyla, IlkKurulumSorarEslestirirSaklarVeDevamEder) {
     ASSERT_EQ(cikis.substr(0, sorular.size()), sorular);
     EXPECT_EQ(zamansiz(cikis.substr(sorular.size())),
               std::string(kKurulduSatiri) + baslangicSatiri(adres) +
-                  "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");
+                  listeSatiri() + "durduruldu\n");
 
     const auto eslestirmeler = istekler("POST");
     ASSERT_EQ(eslestirmeler.size(), 1u);
@@ -231,7 +240,7 @@ TEST_F(AnaSunucuyla, IkiSecenekVerilinceSoruYok) {
     EXPECT_EQ(calistir({"-sunucu", sunucu.adres(), "-kod", " K "}, "okunmamali\n"), 0);
     EXPECT_EQ(zamansiz(cikti->metin()), std::string(kKurulduSatiri) +
                                             baslangicSatiri(sunucu.adres()) +
-                                            "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");
+                                            listeSatiri() + "durduruldu\n");
     EXPECT_NE(istekler("POST").at(0).govde.find(R"("kod":" K ")"), std::string::npos);
     EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(sunucu.adres(), kBelirtec, ""));
 }
@@ -245,7 +254,7 @@ TEST_F(AnaSunucuyla, OtomatikBaslangicKaydedilemezseUyariVeDevam) {
               "Sunucu adresi (https://...): Uyari: otomatik baslangic kaydedilemedi: mkdir " +
                   d.yol("xdg") + ": not a directory\n" + kKurulduSatiri +
                   baslangicSatiri(sunucu.adres()) +
-                  "yazici listesi bildirildi (0 yazici)\ndurduruldu\n");
+                  listeSatiri() + "durduruldu\n");
     EXPECT_TRUE(var(ayarDosyasi));
 }
 

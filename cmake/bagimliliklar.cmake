@@ -34,11 +34,13 @@ else()
   find_package(CURL REQUIRED)
   find_package(Freetype REQUIRED)
   find_package(Fontconfig REQUIRED)
+  find_package(Cups REQUIRED)
   find_package(GTest REQUIRED)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   target_link_libraries(zentrik_temel_bagimliliklari INTERFACE CURL::libcurl)
-  target_link_libraries(zentrik_ajan_bagimliliklari INTERFACE Freetype::Freetype Fontconfig::Fontconfig)
+  target_link_libraries(zentrik_ajan_bagimliliklari INTERFACE Freetype::Freetype Fontconfig::Fontconfig
+                        Cups::Cups)
   # cpp-httplib serves tests and tools only; its TLS mode proves the HTTPS client.
   target_link_libraries(zentrik_test_bagimliliklari INTERFACE GTest::gtest_main GTest::gmock
                         PkgConfig::HTTPLIB)

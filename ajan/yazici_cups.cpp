@@ -1,0 +1,163 @@
+// The spooler output and the printer list on CUPS: one raw job per document.
+#include "ajan/yazici_cups.hpp"
+
+#include <cups/cups.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "ajan/yazici.hpp"
+#include "ajan/yazici_spooler.hpp"
+
+namespace zentrik {
+namespace {
+
+constexpr int kDurdurulmus = 5;  // IPP_PSTATE_STOPPED
+constexpr const char* kBelgeAdi = "Zentrik fis";
+
+// A reason keyword may carry a severity suffix ("-report", "-warning",
+// "-error"); the word looks at the keyword as CUPS sends it.
+bool nedenVar(std::string_view nedenler, bool (*uyar)(std::string_view)) {
+    while (!nedenler.empty()) {
+        const size_t virgul = nedenler.find(',');
+        if (uyar(nedenler.substr(0, virgul))) return true;
+        if (virgul == std::string_view::npos) break;
+        nedenler.remove_prefix(virgul + 1);
+    }
+    return false;
+}
+
+bool kagitYok(std::string_view n) {
+    return n.starts_with("media-empty") || n.starts_with("media-needed");
+}
+
+bool cevrimdisi(std::string_view n) {
+    return n == "offline-report" || n.starts_with("connecting-to-device");
+}
+
+bool hatali(std::string_view n) {
+    return n.starts_with("media-jam") || n.starts_with("door-open") ||
+           n.starts_with("cover-open") || n.ends_with("-error");
+}
+
+std::string secenek(const cups_dest_t& d, const char* ad) {
+    const char* deger = cupsGetOption(ad, d.num_options, d.options);
+    return deger == nullptr ? std::string() : std::string(deger);
+}
+
+// An unreadable state counts as idle and accepting, so that the later steps
+// show a real fault.
+std::string hedefDurumu(const cups_dest_t& d) {
+    const std::string durum = secenek(d, "printer-state");
+    return cupsDurumMetni(durum.empty() ? 0 : std::atoi(durum.c_str()),
+                          secenek(d, "printer-is-accepting-jobs") != "false",
+                          secenek(d, "printer-state-reasons"));
+}
+
+std::string sonHata() { return cupsLastErrorString(); }
+
+struct hedefSil {
+    void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+};
+
+struct baglantiKapat {
+    void operator()(http_t* h) const { httpClose(h); }
+};
+
+// The document streams on a connection of its own, so that abandoning it
+// mid-way drops the request while the job is cancelled on another.
+class cupsSpooler final : public spoolerCagrilari {
+  public:
+    Hata Ac(const std::string& yaziciAdi) override {
+        // A NUL would end the name early and open another queue.
+        if (yaziciAdi.find('\0') != std::string::npos) {
+            return Hata("yazici acilamadi (" + yaziciAdi + "): yazici adinda NUL var");
+        }
+        hedef_.reset(cupsGetNamedDest(CUPS_HTTP_DEFAULT, yaziciAdi.c_str(), nullptr));
+        if (!hedef_) return Hata("yazici acilamadi (" + yaziciAdi + "): " + sonHata());
+        ad_ = yaziciAdi;
+        return {};
+    }
+
+    std::string Durum() override { return hedefDurumu(*hedef_); }
+
+    Hata BelgeBasla() override {
+        baglanti_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                     1, 30000, nullptr));
+        if (!baglanti_) return Hata("belge baslatilamadi: " + sonHata());
+        is_ = cupsCreateJob(baglanti_.get(), ad_.c_str(), kBelgeAdi, 0, nullptr);
+        if (is_ == 0) return Hata("belge baslatilamadi: " + sonHata());
+        return {};
+    }
+
+    Hata SayfaBasla() override {
+        if (cupsStartDocument(baglanti_.get(), ad_.c_str(), is_, kBelgeAdi, CUPS_FORMAT_RAW, 1) !=
+            HTTP_STATUS_CONTINUE) {
+            return Hata("sayfa baslatilamadi: " + sonHata());
+        }
+        return {};
+    }
+
+    Sonuc<size_t> Yaz(std::string_view veri) override {
+        if (cupsWriteRequestData(baglanti_.get(), veri.data(), veri.size()) !=
+            HTTP_STATUS_CONTINUE) {
+            return hataDon(Hata("yaziciya yazilamadi: " + sonHata()));
+        }
+        return veri.size();
+    }
+
+    void SayfaBitir() override {}
+
+    void BelgeBitir() override {
+        cupsFinishDocument(baglanti_.get(), ad_.c_str());
+    }
+
+    void Iptal() override {
+        if (is_ == 0) return;
+        baglanti_.reset();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, ad_.c_str(), is_, 0);
+    }
+
+    void Kapat() override {
+        baglanti_.reset();
+        hedef_.reset();
+    }
+
+  private:
+    std::unique_ptr<cups_dest_t, hedefSil> hedef_;
+    std::unique_ptr<http_t, baglantiKapat> baglanti_;
+    std::string ad_;
+    int is_ = 0;
+};
+
+}  // namespace
+
+std::string cupsDurumMetni(int durum, bool isKabulEdiyor, std::string_view nedenler) {
+    if (nedenVar(nedenler, kagitYok)) return "kagit-yok";
+    if (!isKabulEdiyor || nedenVar(nedenler, cevrimdisi)) return "cevrimdisi";
+    if (durum == kDurdurulmus || nedenVar(nedenler, hatali)) return "hata";
+    return "hazir";
+}
+
+Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde) {
+    cupsSpooler c;
+    return spoolerYaz(c, yaziciAdi, govde);
+}
+
+// An empty list comes back as "not found"; any other failure is a server
+// that could not answer.
+Sonuc<std::vector<Yazici>> yaziciListesi() {
+    cups_dest_t* hedefler = nullptr;
+    const int sayi = cupsGetDests2(CUPS_HTTP_DEFAULT, &hedefler);
+    if (sayi == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+        cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+        return hataDon(Hata("cupsGetDests2: " + sonHata()));
+    }
+    std::vector<Yazici> liste;
+    liste.reserve(static_cast<size_t>(sayi));
+    for (int i = 0; i < sayi; ++i) liste.push_back({hedefler[i].name, hedefDurumu(hedefler[i])});
+    cupsFreeDests(sayi, hedefler);
+    return liste;
+}
+
+}  // namespace zentrik
