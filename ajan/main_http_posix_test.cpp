@@ -136,6 +136,8 @@ TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
 }
 
 TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeSecenekleriGecer) {
+    // A failed list is tried again on the next poll, which changes the log.
+    if (!yaziciListesi()) GTEST_SKIP() << "no print system answers on this machine";
     // Virtual time: the one-second pause between empty polls takes no real time.
     kok = Baglam::kok(std::make_shared<test::SanalSaat>());
     std::atomic<int> yoklama{0};
@@ -176,6 +178,8 @@ TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
 }
 
 TEST_F(AnaSunucuyla, BaskaSunucuReddederseAyarKorunurKod3) {
+    // The refusal comes with the printer report, which needs a readable list.
+    if (!yaziciListesi()) GTEST_SKIP() << "no print system answers on this machine";
     yaziciDurumu = 401;
     ayarKoy(sunucu.adres());
     const std::string baska = sunucu.adres() + "/";  // same service, different text
