@@ -29,7 +29,8 @@ constexpr const char* kReddedildi = "sunucu belirteci reddetti (401); yeniden es
 // tests do not control.
 std::string listeSatiri() {
     const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
-    if (!liste) return "yazici listesi alinamadi, bildirim atlandi: " + liste.error().metin() + "\n";
+    if (!liste)
+        return "yazici listesi alinamadi, bildirim atlandi: " + liste.error().metin() + "\n";
     return "yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)\n";
 }
 
@@ -121,9 +122,7 @@ TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
     ayarKoy(adres);
     EXPECT_EQ(calistir({"-kod", "YOKSAYILIR"}), 0);
 
-    const std::string gunluk = baslangicSatiri(adres) +
-                               listeSatiri() +
-                               "durduruldu\n";
+    const std::string gunluk = baslangicSatiri(adres) + listeSatiri() + "durduruldu\n";
     EXPECT_EQ(zamansiz(cikti->metin()), gunluk);
     EXPECT_EQ(dosyaOku(gunlukDosyasi).value(), cikti->metin());
     EXPECT_TRUE(istekler("POST").empty());  // -kod has no effect with settings present
@@ -136,6 +135,8 @@ TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
 }
 
 TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeSecenekleriGecer) {
+    // A failed list is tried again on the next poll, which changes the log.
+    if (!yaziciListesi()) GTEST_SKIP() << "no print system answers on this machine";
     // Virtual time: the one-second pause between empty polls takes no real time.
     kok = Baglam::kok(std::make_shared<test::SanalSaat>());
     std::atomic<int> yoklama{0};
@@ -150,9 +151,9 @@ TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeSecenekleriGecer) {
     EXPECT_EQ(istekler("GET").at(0).hedef, "/ajan/isler?bekle=3&bicimler=HAM,TERMAL");
     EXPECT_EQ(istekler("GET").size(), 2u);
     EXPECT_EQ(istekler("PUT").size(), 1u);
-    EXPECT_EQ(zamansiz(dosyaOku(gunlukDosyasi).value()),
-              "onceki calisma\n" + baslangicSatiri(sunucu.adres()) +
-                  listeSatiri() + "durduruldu\n");
+    EXPECT_EQ(
+        zamansiz(dosyaOku(gunlukDosyasi).value()),
+        "onceki calisma\n" + baslangicSatiri(sunucu.adres()) + listeSatiri() + "durduruldu\n");
 }
 
 TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
@@ -165,8 +166,7 @@ TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
         EXPECT_EQ(calistir(args), 3);
         EXPECT_FALSE(var(ayarDosyasi));
         EXPECT_EQ(zamansiz(cikti->metin()),
-                  baslangicSatiri(sunucu.adres()) + listeSatiri() +
-                      kReddedildi +
+                  baslangicSatiri(sunucu.adres()) + listeSatiri() + kReddedildi +
                       "; ayar dosyasi siliniyor\n"
                       "Yeniden eslestirme gerekli: Ayarlar sayfasindan yeni kod uret ve programi "
                       "tekrar calistir.\n");
@@ -176,6 +176,8 @@ TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
 }
 
 TEST_F(AnaSunucuyla, BaskaSunucuReddederseAyarKorunurKod3) {
+    // The refusal comes with the printer report, which needs a readable list.
+    if (!yaziciListesi()) GTEST_SKIP() << "no print system answers on this machine";
     yaziciDurumu = 401;
     ayarKoy(sunucu.adres());
     const std::string baska = sunucu.adres() + "/";  // same service, different text
@@ -200,9 +202,9 @@ TEST_F(AnaSunucuyla, AyarSilinemezseElleSilinmeliKod3) {
     EXPECT_EQ(calistir({}), 3);
     const std::string silmeHatasi = dosyaSil(ayarDosyasi).metin();
     EXPECT_EQ(zamansiz(cikti->metin()),
-              baslangicSatiri(sunucu.adres()) + listeSatiri() +
-                  kReddedildi + "; ayar dosyasi siliniyor\nayar dosyasi silinemedi: " +
-                  silmeHatasi + "\nAyar dosyasi silinemedi; elle silin: " + ayarDosyasi + "\n");
+              baslangicSatiri(sunucu.adres()) + listeSatiri() + kReddedildi +
+                  "; ayar dosyasi siliniyor\nayar dosyasi silinemedi: " + silmeHatasi +
+                  "\nAyar dosyasi silinemedi; elle silin: " + ayarDosyasi + "\n");
 }
 
 TEST_F(AnaSunucuyla, IlkKurulumSorarEslestirirSaklarVeDevamEder) {
@@ -215,9 +217,9 @@ TEST_F(AnaSunucuyla, IlkKurulumSorarEslestirirSaklarVeDevamEder) {
     const std::string cikis = cikti->metin();
     const std::string sorular = "Sunucu adresi (https://...): Eslestirme kodu: ";
     ASSERT_EQ(cikis.substr(0, sorular.size()), sorular);
-    EXPECT_EQ(zamansiz(cikis.substr(sorular.size())),
-              std::string(kKurulduSatiri) + baslangicSatiri(adres) +
-                  listeSatiri() + "durduruldu\n");
+    EXPECT_EQ(
+        zamansiz(cikis.substr(sorular.size())),
+        std::string(kKurulduSatiri) + baslangicSatiri(adres) + listeSatiri() + "durduruldu\n");
 
     const auto eslestirmeler = istekler("POST");
     ASSERT_EQ(eslestirmeler.size(), 1u);
@@ -239,8 +241,8 @@ TEST_F(AnaSunucuyla, IkiSecenekVerilinceSoruYok) {
     yoklamadaDurdur();
     EXPECT_EQ(calistir({"-sunucu", sunucu.adres(), "-kod", " K "}, "okunmamali\n"), 0);
     EXPECT_EQ(zamansiz(cikti->metin()), std::string(kKurulduSatiri) +
-                                            baslangicSatiri(sunucu.adres()) +
-                                            listeSatiri() + "durduruldu\n");
+                                            baslangicSatiri(sunucu.adres()) + listeSatiri() +
+                                            "durduruldu\n");
     EXPECT_NE(istekler("POST").at(0).govde.find(R"("kod":" K ")"), std::string::npos);
     EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(sunucu.adres(), kBelirtec, ""));
 }
@@ -253,8 +255,7 @@ TEST_F(AnaSunucuyla, OtomatikBaslangicKaydedilemezseUyariVeDevam) {
     EXPECT_EQ(zamansiz(cikti->metin()),
               "Sunucu adresi (https://...): Uyari: otomatik baslangic kaydedilemedi: mkdir " +
                   d.yol("xdg") + ": not a directory\n" + kKurulduSatiri +
-                  baslangicSatiri(sunucu.adres()) +
-                  listeSatiri() + "durduruldu\n");
+                  baslangicSatiri(sunucu.adres()) + listeSatiri() + "durduruldu\n");
     EXPECT_TRUE(var(ayarDosyasi));
 }
 

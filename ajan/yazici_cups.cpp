@@ -108,9 +108,7 @@ class cupsSpooler final : public spoolerCagrilari {
 
     void SayfaBitir() override {}
 
-    void BelgeBitir() override {
-        cupsFinishDocument(baglanti_.get(), ad_.c_str());
-    }
+    void BelgeBitir() override { cupsFinishDocument(baglanti_.get(), ad_.c_str()); }
 
     void Iptal() override {
         if (is_ == 0) return;

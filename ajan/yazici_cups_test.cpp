@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ajan/yazici_cups.hpp"
+
+#include <gtest/gtest.h>
 
 namespace zentrik {
 namespace {

@@ -1,0 +1,86 @@
+// The spooler output and the printer list against the cupsd that cups-ile
+// started for this run: its raw queues write job N to the file is-N.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "ajan/yazici.hpp"
+
+namespace zentrik {
+namespace {
+
+using ::testing::Contains;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The next job to arrive, in the order the server numbered them.
+std::optional<std::string> sonrakiIs() {
+    static int alinan = 0;
+    const char* klasor = std::getenv("ZENTRIK_TEST_CIKTI");
+    if (klasor == nullptr) {
+        ADD_FAILURE() << "ZENTRIK_TEST_CIKTI is not set; run through cups-ile";
+        return std::nullopt;
+    }
+    const fs::path yol = fs::path(klasor) / ("is-" + std::to_string(++alinan));
+    const auto son = std::chrono::steady_clock::now() + 60s;
+    while (!fs::exists(yol)) {
+        if (std::chrono::steady_clock::now() > son) {
+            ADD_FAILURE() << yol << " did not arrive";
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    std::ifstream dosya(yol, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(dosya), {});
+}
+
+void komut(const std::string& k) { ASSERT_EQ(std::system(k.c_str()), 0) << k; }
+
+TEST(SpoolerCups, TheListShowsEachQueueWithItsWord) {
+    komut("cupsreject zentrik-cevrimdisi");
+    const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
+    const Hata baski = bas("spooler:zentrik-cevrimdisi", "x");
+    komut("cupsaccept zentrik-cevrimdisi");
+    ASSERT_TRUE(liste) << liste.error().metin();
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", "hazir"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-çay", "hazir"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-durmus", "hata"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-cevrimdisi", "cevrimdisi"}));
+    EXPECT_EQ(baski.metin(), "yazici cevrimdisi");
+}
+
+TEST(SpoolerCups, ADisabledQueueIsListedAsFaultyAndCreatesNoJob) {
+    komut("cupsdisable zentrik-test");
+    const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
+    const Hata baski = bas("spooler:zentrik-test", "x");
+    komut("cupsenable zentrik-test");
+    ASSERT_TRUE(liste) << liste.error().metin();
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", "hata"}));
+    EXPECT_EQ(baski.metin(), "yazici hata");
+    // Nothing was created: the next job to arrive is the next one sent.
+    ASSERT_FALSE(bas("spooler:zentrik-test", "sonraki"));
+    EXPECT_EQ(sonrakiIs(), "sonraki");
+}
+
+TEST(SpoolerCups, ARawJobArrivesByteForByte) {
+    std::string govde;
+    for (int i = 0; i < 3 * 256; ++i) govde += static_cast<char>(i % 256);
+    govde += "\x1b@Zentrik\r\n\x1dV\x41\x03";
+    ASSERT_FALSE(bas("spooler: zentrik-çay ", govde));
+    EXPECT_EQ(sonrakiIs(), govde);
+}
+
+TEST(SpoolerCups, AnUnknownQueueFailsToOpenWithCupsText) {
+    EXPECT_EQ(bas("spooler:zentrik-yok", "\x1b@").metin(),
+              "yazici acilamadi (zentrik-yok): The printer or class does not exist.");
+}
+
+}  // namespace
+}  // namespace zentrik
