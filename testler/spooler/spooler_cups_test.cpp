@@ -3,43 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "ajan/yazici.hpp"
+#include "testler/spooler/is_kutusu.hpp"
 
 namespace zentrik {
 namespace {
 
 using ::testing::Contains;
-using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
-// The next job to arrive, in the order the server numbered them.
-std::optional<std::string> sonrakiIs() {
-    static int alinan = 0;
-    const char* klasor = std::getenv("ZENTRIK_TEST_CIKTI");
-    if (klasor == nullptr) {
-        ADD_FAILURE() << "ZENTRIK_TEST_CIKTI is not set; run through cups-ile";
-        return std::nullopt;
-    }
-    const fs::path yol = fs::path(klasor) / ("is-" + std::to_string(++alinan));
-    const auto son = std::chrono::steady_clock::now() + 60s;
-    while (!fs::exists(yol)) {
-        if (std::chrono::steady_clock::now() > son) {
-            ADD_FAILURE() << yol << " did not arrive";
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    std::ifstream dosya(yol, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(dosya), {});
-}
+using test::sonrakiIs;
 
 void komut(const std::string& k) { ASSERT_EQ(std::system(k.c_str()), 0) << k; }
 

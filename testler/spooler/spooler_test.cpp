@@ -14,14 +14,9 @@
 #include <winspool.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ajan/main.hpp"
@@ -35,6 +30,7 @@
 #include "testler/gecici_dizin.hpp"
 #include "testler/ortam_ayari.hpp"
 #include "testler/sanal_saat.hpp"
+#include "testler/spooler/is_kutusu.hpp"
 #include "testler/yerel_http.hpp"
 
 namespace zentrik {
@@ -43,9 +39,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using namespace std::chrono_literals;
-
-namespace fs = std::filesystem;
 
 const std::string kFis =
     R"({"surum":1,"kagitMm":80,"kopya":2,"olcu":{"genislikNokta":576,"sutun":48,)"
@@ -54,38 +47,7 @@ const std::string kFis =
     R"({"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,"boyut":2,"ters":false},)"
     R"({"tur":"cizim","metin":"TOPLAM 45,00","hiza":"sag","kalin":false,"boyut":1,"ters":true}]})";
 
-// The jobs as they reach the printer, in the order the print server numbered them.
-class isKutusu {
-  public:
-    // The next job that arrives after those taken so far.
-    std::optional<std::string> sonraki() {
-        const char* klasor = std::getenv("ZENTRIK_TEST_CIKTI");
-        if (klasor == nullptr) {
-            ADD_FAILURE() << "ZENTRIK_TEST_CIKTI is not set; run through cups-ile";
-            return std::nullopt;
-        }
-        const fs::path yol = fs::path(klasor) / ("is-" + std::to_string(++alinan));
-        // The print server runs the backend on its own time; a loaded machine is slow.
-        const auto son = std::chrono::steady_clock::now() + 60s;
-        while (!fs::exists(yol)) {
-            if (std::chrono::steady_clock::now() > son) {
-                ADD_FAILURE() << yol << " did not arrive";
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        std::ifstream dosya(yol, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(dosya), {});
-    }
-
-  private:
-    int alinan = 0;
-};
-
-isKutusu& isler() {
-    static isKutusu kutu;
-    return kutu;
-}
+using test::sonrakiIs;
 
 Is is(std::string bicim, std::string hedef, std::string govde) {
     Is j;
@@ -164,7 +126,7 @@ TEST(SpoolerCups, AQueueSetToWorkOfflineIsListedOfflineAndRefusesJobs) {
 
     // Nothing reached the printer: the next job to arrive is the next one sent.
     ASSERT_FALSE(bas("spooler:zentrik-cevrimdisi", "sonraki"));
-    EXPECT_EQ(isler().sonraki(), "sonraki");
+    EXPECT_EQ(sonrakiIs(), "sonraki");
 }
 
 TEST(SpoolerCups, ARawJobArrivesByteForByte) {
@@ -172,7 +134,7 @@ TEST(SpoolerCups, ARawJobArrivesByteForByte) {
     for (int i = 0; i < 3 * 256; ++i) govde += static_cast<char>(i % 256);
     govde += "\x1b@Zentrik\r\n\x1dV\x41\x03";
     ASSERT_FALSE(isiBas(is("HAM", "spooler:zentrik-test", govde), bas, {}));
-    EXPECT_EQ(isler().sonraki(), govde);
+    EXPECT_EQ(sonrakiIs(), govde);
 }
 
 TEST(SpoolerCups, AReceiptArrivesAsTheAgentRenderedIt) {
@@ -184,7 +146,7 @@ TEST(SpoolerCups, AReceiptArrivesAsTheAgentRenderedIt) {
     const Is fis = is("TERMAL", "spooler: zentrik-çay ", kFis);
     ASSERT_FALSE(isiBas(fis, yakala, {}));
     ASSERT_FALSE(isiBas(fis, bas, {}));
-    const std::optional<std::string> gelen = isler().sonraki();
+    const std::optional<std::string> gelen = sonrakiIs();
     ASSERT_TRUE(gelen);
     EXPECT_EQ(gelen->size(), cizilen.size());
     EXPECT_TRUE(*gelen == cizilen);
@@ -203,7 +165,7 @@ TEST(SpoolerCups, ANameWithANulIsRefusedWithoutReachingTheSpooler) {
     EXPECT_EQ(spoolerBas(std::string("zentrik-test\0yok", 16), "nul").metin(),
               winapiHataMetni(ERROR_INVALID_PARAMETER));
     ASSERT_FALSE(bas("spooler:zentrik-test", "sonra"));
-    EXPECT_EQ(isler().sonraki(), "sonra");
+    EXPECT_EQ(sonrakiIs(), "sonra");
 }
 
 // The agent as it runs at logon, with the production print path and printer
@@ -257,7 +219,7 @@ TEST(SpoolerCups, TheAgentReportsItsQueuesOnTheTimerAndPrintsAReceipt) {
             return Hata();
         },
         nullptr));
-    const std::optional<std::string> gelen = isler().sonraki();
+    const std::optional<std::string> gelen = sonrakiIs();
     ASSERT_TRUE(gelen);
     EXPECT_TRUE(*gelen == cizilen);
 
