@@ -1,8 +1,5 @@
 #include "ajan/baslangic_windows.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "ajan/baslangic.hpp"
 #include "ajan/sistem_windows.hpp"
 #include "temel/winapi_windows.hpp"
@@ -11,7 +8,6 @@ namespace zentrik {
 
 namespace {
 
-Prosedur<decltype(::GetSystemDirectoryW)> getSystemDirectoryW{kernel32, "GetSystemDirectoryW"};
 Prosedur<decltype(::GetConsoleWindow)> getConsoleWindow{kernel32, "GetConsoleWindow"};
 Prosedur<decltype(::ShowWindow)> showWindow{user32, "ShowWindow"};
 Prosedur<decltype(::RegCreateKeyExW)> regCreateKeyExW{advapi32, "RegCreateKeyExW"};
@@ -19,85 +15,11 @@ Prosedur<decltype(::RegSetValueExW)> regSetValueExW{advapi32, "RegSetValueExW"};
 Prosedur<decltype(::RegDeleteValueW)> regDeleteValueW{advapi32, "RegDeleteValueW"};
 Prosedur<decltype(::RegCloseKey)> regCloseKey{advapi32, "RegCloseKey"};
 
-constexpr UINT kSistemDiziniBoyu = 260;
-
 constexpr const wchar_t* kRunAnahtari = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* kDegerAdi = L"ZentrikAjan";
 constexpr const wchar_t* kEskiDegerAdi = L"HarvoldenAjan";
 
-struct TamYollar {
-    std::wstring user32;
-    std::wstring gdi32;
-    std::wstring winspool;
-};
-
-// Braced initialisation runs left to right: user32, gdi32, winspool.
-const TamYollar& tamYollar() {
-    static const TamYollar yollar{sistemYolu(L"user32.dll"), sistemYolu(L"gdi32.dll"),
-                                  sistemYolu(L"winspool.drv")};
-    return yollar;
-}
-
-// The paths are computed at process start, before the run sequence begins, so
-// a later change of the system directory cannot redirect a library load.
-[[maybe_unused]] const TamYollar& baslangicYollari = tamYollar();
-
 }  // namespace
-
-std::wstring sistemYoluHesapla(std::wstring_view ad, const SistemDiziniFn& getSystemDirectoryW) {
-    wchar_t tampon[kSistemDiziniBoyu];
-    const UINT n = getSystemDirectoryW(tampon, kSistemDiziniBoyu);
-    if (n == 0 || n >= kSistemDiziniBoyu) return std::wstring(ad);
-    std::wstring yol(tampon, n);
-    yol += L'\\';
-    yol += ad;
-    return yol;
-}
-
-std::wstring sistemYolu(std::wstring_view ad) {
-    return sistemYoluHesapla(ad, std::ref(getSystemDirectoryW));
-}
-
-HMODULE SistemKutuphanesi::modul() {
-    std::call_once(yuklendi_,
-                   [this] { modul_ = LoadLibraryExW(ad_.c_str(), nullptr, bayraklar_); });
-    return modul_;
-}
-
-FARPROC SistemKutuphanesi::prosedur(const char* ad) {
-    const HMODULE m = modul();
-    const FARPROC p = m != nullptr ? GetProcAddress(m, ad) : nullptr;
-    if (p == nullptr) {
-        std::fprintf(stderr, "sistem proseduru bulunamadi: %s %s\n", dar(ad_).c_str(), ad);
-        std::abort();
-    }
-    return p;
-}
-
-SistemKutuphanesi& kernel32() {
-    static SistemKutuphanesi k(L"kernel32.dll", LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return k;
-}
-
-SistemKutuphanesi& advapi32() {
-    static SistemKutuphanesi k(L"advapi32.dll", LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return k;
-}
-
-SistemKutuphanesi& user32() {
-    static SistemKutuphanesi k(tamYollar().user32, 0);
-    return k;
-}
-
-SistemKutuphanesi& gdi32() {
-    static SistemKutuphanesi k(tamYollar().gdi32, 0);
-    return k;
-}
-
-SistemKutuphanesi& winspool() {
-    static SistemKutuphanesi k(tamYollar().winspool, 0);
-    return k;
-}
 
 const kayitCagrilari& sistemKayitCagrilari() {
     static const kayitCagrilari c{std::ref(regCreateKeyExW), std::ref(regSetValueExW),

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ namespace zentrik {
 // The full path of the library file `ad` in the system directory, or `ad`
 // itself when the directory cannot be determined.
 std::wstring sistemYolu(std::wstring_view ad);
+
+// GetSystemDirectoryW as a value, so that tests can put a substitute in its
+// place: units written into a buffer of the given size, without the
+// terminating zero; 0 on failure; the size needed when the buffer is short.
+using SistemDiziniFn = std::function<UINT(LPWSTR tampon, UINT boyut)>;
+std::wstring sistemYoluHesapla(std::wstring_view ad, const SistemDiziniFn& getSystemDirectoryW);
 
 class SistemKutuphanesi {
   public:

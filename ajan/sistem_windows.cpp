@@ -1,0 +1,90 @@
+#include "ajan/sistem_windows.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "temel/winapi_windows.hpp"
+
+namespace zentrik {
+
+namespace {
+
+Prosedur<decltype(::GetSystemDirectoryW)> getSystemDirectoryW{kernel32, "GetSystemDirectoryW"};
+
+constexpr UINT kSistemDiziniBoyu = 260;
+
+struct TamYollar {
+    std::wstring user32;
+    std::wstring gdi32;
+    std::wstring winspool;
+};
+
+// Braced initialisation runs left to right: user32, gdi32, winspool.
+const TamYollar& tamYollar() {
+    static const TamYollar yollar{sistemYolu(L"user32.dll"), sistemYolu(L"gdi32.dll"),
+                                  sistemYolu(L"winspool.drv")};
+    return yollar;
+}
+
+// The paths are computed at process start, before the run sequence begins, so
+// a later change of the system directory cannot redirect a library load.
+[[maybe_unused]] const TamYollar& baslangicYollari = tamYollar();
+
+}  // namespace
+
+std::wstring sistemYoluHesapla(std::wstring_view ad, const SistemDiziniFn& getSystemDirectoryW) {
+    wchar_t tampon[kSistemDiziniBoyu];
+    const UINT n = getSystemDirectoryW(tampon, kSistemDiziniBoyu);
+    if (n == 0 || n >= kSistemDiziniBoyu) return std::wstring(ad);
+    std::wstring yol(tampon, n);
+    yol += L'\\';
+    yol += ad;
+    return yol;
+}
+
+std::wstring sistemYolu(std::wstring_view ad) {
+    return sistemYoluHesapla(ad, std::ref(getSystemDirectoryW));
+}
+
+HMODULE SistemKutuphanesi::modul() {
+    std::call_once(yuklendi_,
+                   [this] { modul_ = LoadLibraryExW(ad_.c_str(), nullptr, bayraklar_); });
+    return modul_;
+}
+
+FARPROC SistemKutuphanesi::prosedur(const char* ad) {
+    const HMODULE m = modul();
+    const FARPROC p = m != nullptr ? GetProcAddress(m, ad) : nullptr;
+    if (p == nullptr) {
+        std::fprintf(stderr, "sistem proseduru bulunamadi: %s %s\n", dar(ad_).c_str(), ad);
+        std::abort();
+    }
+    return p;
+}
+
+SistemKutuphanesi& kernel32() {
+    static SistemKutuphanesi k(L"kernel32.dll", LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return k;
+}
+
+SistemKutuphanesi& advapi32() {
+    static SistemKutuphanesi k(L"advapi32.dll", LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return k;
+}
+
+SistemKutuphanesi& user32() {
+    static SistemKutuphanesi k(tamYollar().user32, 0);
+    return k;
+}
+
+SistemKutuphanesi& gdi32() {
+    static SistemKutuphanesi k(tamYollar().gdi32, 0);
+    return k;
+}
+
+SistemKutuphanesi& winspool() {
+    static SistemKutuphanesi k(tamYollar().winspool, 0);
+    return k;
+}
+
+}  // namespace zentrik
