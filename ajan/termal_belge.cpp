@@ -344,7 +344,14 @@ Sonuc<termalAdim> hamAdim(std::string_view json) {
     // The strict decoder refuses line breaks and every other stray character.
     auto baytlar = base64Coz(*veri);
     if (!baytlar || baytlar->empty()) return hataDon(termalHata("veri"));
-    return termalAdim{"ham", std::move(*baytlar), {}};
+    return termalAdim{TermalAdimTuru::ham, std::move(*baytlar), {}};
+}
+
+std::optional<TermalHiza> hizaCoz(std::string_view hiza) {
+    if (hiza == "sol") return TermalHiza::sol;
+    if (hiza == "orta") return TermalHiza::orta;
+    if (hiza == "sag") return TermalHiza::sag;
+    return std::nullopt;
 }
 
 Sonuc<termalAdim> cizimAdim(std::string_view json, int64_t sutun) {
@@ -360,13 +367,14 @@ Sonuc<termalAdim> cizimAdim(std::string_view json, int64_t sutun) {
     if (!ters) return hataDon(ters.error());
     auto boyut = aralikta(*uyeler, "boyut", 1, 3);
     if (!boyut) return hataDon(boyut.error());
-    if (*hiza != "sol" && *hiza != "orta" && *hiza != "sag") return hataDon(termalHata("hiza"));
+    const std::optional<TermalHiza> hizasi = hizaCoz(*hiza);
+    if (!hizasi) return hataDon(termalHata("hiza"));
     if (karakterSayisi(*metin) > sutun / *boyut) return hataDon(termalHata("metin genişliği"));
     for (size_t i = 0; i < metin->size();) {
         if (!termalIzinliKarakter(utf8Oku(*metin, i))) return hataDon(termalHata("metin"));
     }
     return termalAdim{
-        "cizim", {}, termalSatir{std::move(*metin), std::move(*hiza), *kalin, *ters, *boyut}};
+        TermalAdimTuru::cizim, {}, termalSatir{std::move(*metin), *hizasi, *kalin, *ters, *boyut}};
 }
 
 // One text line's raster blocks: its band of rows in strips of at most
@@ -481,8 +489,8 @@ Sonuc<int64_t> termalCiktiBoyu(const termalBelge& b) {
     const int64_t sinir = o.CiktiSiniriBayt;
     int64_t toplam = 0;
     for (const termalAdim& adim : b.Adimlar) {
-        const int64_t n = adim.Tur == "cizim" ? satirBoyu(o, adim.Satir.Boyut)
-                                              : static_cast<int64_t>(adim.Ham.size());
+        const int64_t n = adim.Tur == TermalAdimTuru::cizim ? satirBoyu(o, adim.Satir.Boyut)
+                                                            : static_cast<int64_t>(adim.Ham.size());
         if (sinir - toplam < n) return hataDon(errBaskiBoyutu);
         toplam += n;
     }

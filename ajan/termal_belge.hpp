@@ -29,17 +29,23 @@ struct termalOlcu {
     bool operator==(const termalOlcu&) const = default;
 };
 
+// "sol", "orta" or "sag" in the document.
+enum class TermalHiza { sol, orta, sag };
+
 struct termalSatir {
     std::string Metin;  // UTF-8
-    std::string Hiza;   // "sol", "orta" or "sag"
+    TermalHiza Hiza = TermalHiza::sol;
     bool Kalin = false;
     bool Ters = false;
     int64_t Boyut = 0;
     bool operator==(const termalSatir&) const = default;
 };
 
+// "ham" or "cizim" in the document.
+enum class TermalAdimTuru { ham, cizim };
+
 struct termalAdim {
-    std::string Tur;    // "ham" or "cizim"
+    TermalAdimTuru Tur = TermalAdimTuru::ham;
     std::string Ham;    // the decoded bytes of a raw step
     termalSatir Satir;  // a text step's line
     bool operator==(const termalAdim&) const = default;

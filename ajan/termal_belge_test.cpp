@@ -137,8 +137,10 @@ TEST(TermalBelge, ReferansBelgeOkunur) {
     EXPECT_EQ(b->Kopya, 1);
     EXPECT_EQ(b->Olcu, (termalOlcu{576, 48, 24, 30, 24, 65536, 1048576}));
     ASSERT_EQ(b->Adimlar.size(), 2u);
-    EXPECT_EQ(b->Adimlar[0], (termalAdim{"ham", "\x1b\x40\x0a", {}}));
-    EXPECT_EQ(b->Adimlar[1], (termalAdim{"cizim", "", {"ÇAY 2 ADET", "orta", true, false, 2}}));
+    EXPECT_EQ(b->Adimlar[0], (termalAdim{TermalAdimTuru::ham, "\x1b\x40\x0a", {}}));
+    EXPECT_EQ(
+        b->Adimlar[1],
+        (termalAdim{TermalAdimTuru::cizim, "", {"ÇAY 2 ADET", TermalHiza::orta, true, false, 2}}));
 }
 
 TEST(TermalBelge, CiktiBoyuVeSiniri) {
@@ -165,12 +167,13 @@ TEST(TermalBelge, CiktiBoyuSeritlerVeKopyalar) {
     termalBelge b;
     b.Kopya = 3;
     b.Olcu = {576, 48, 24, 30, 24, 65536, 2147483647};
-    b.Adimlar.assign(2, termalAdim{"ham", std::string(1000, 'x'), {}});
+    b.Adimlar.assign(2, termalAdim{TermalAdimTuru::ham, std::string(1000, 'x'), {}});
     EXPECT_EQ(termalCiktiBoyu(b).value(), 6000);
     b.Olcu.CiktiSiniriBayt = 5999;
     EXPECT_EQ(termalCiktiBoyu(b).error(), errBaskiBoyutu);
     b.Olcu.CiktiSiniriBayt = 2147483647;
-    b.Adimlar.push_back({"cizim", "", {"", "sol", false, false, 3}});  // 90 rows: 4 strips
+    // 90 rows: 4 strips.
+    b.Adimlar.push_back({TermalAdimTuru::cizim, "", {"", TermalHiza::sol, false, false, 3}});
     EXPECT_EQ(termalCiktiBoyu(b).value(), 3 * (2000 + 90 * 72 + 4 * 8));
     b.Kopya = 0;
     EXPECT_EQ(termalCiktiBoyu(b).error(), errBaskiBoyutu);

@@ -24,9 +24,9 @@ void beyazla(std::span<uint32_t> p) {
     }
 }
 
-int64_t satirBasi(const std::string& hiza, int64_t w, int64_t hucre, int64_t n) {
-    if (hiza == "orta") return (w - hucre * n) / 2;
-    if (hiza == "sag") return w - hucre * n;
+int64_t satirBasi(TermalHiza hiza, int64_t w, int64_t hucre, int64_t n) {
+    if (hiza == TermalHiza::orta) return (w - hucre * n) / 2;
+    if (hiza == TermalHiza::sag) return w - hucre * n;
     return 0;
 }
 

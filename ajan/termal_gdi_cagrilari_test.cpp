@@ -80,8 +80,8 @@ class kayitGdi : public termalGdiAPI {
     termalTutamak oncekiFont(termalTutamak yeni) { return std::exchange(secilenFont, yeni); }
 };
 
-termalSatir satir(std::string metin, std::string hiza, bool kalin = false, bool ters = false) {
-    return termalSatir{std::move(metin), std::move(hiza), kalin, ters, 1};
+termalSatir satir(std::string metin, TermalHiza hiza, bool kalin = false, bool ters = false) {
+    return termalSatir{std::move(metin), hiza, kalin, ters, 1};
 }
 
 class TermalGdi : public ::testing::Test {
@@ -146,16 +146,17 @@ TEST_F(TermalGdi, FailedAcquisitionReturnsTheOperationsErrorAndCloseReleasesWhat
 
 TEST_F(TermalGdi, AlignmentTruncatesTowardZero) {
     struct Durum {
-        std::string hiza;
+        TermalHiza hiza;
         int64_t w;
         int64_t x;
     };
+    using enum TermalHiza;
     const std::vector<Durum> durumlar = {
-        {"sol", 576, 0},  {"orta", 576, 168}, {"sag", 576, 336}, {"Orta", 576, 0},
-        {"sag ", 576, 0}, {"orta", 229, -5},  {"sag", 229, -11},
+        {sol, 576, 0}, {orta, 576, 168}, {sag, 576, 336},
+        {sol, 229, 0}, {orta, 229, -5},  {sag, 229, -11},
     };
     for (const Durum& d : durumlar) {
-        SCOPED_TRACE(d.hiza + " " + std::to_string(d.w));
+        SCOPED_TRACE(std::to_string(d.w) + " " + std::to_string(d.x));
         acik(d.w);
         ASSERT_FALSE(yuzey.SatirCiz(satir("ÇAY 2 ADET", d.hiza), -24, 24, 48, 60));
         EXPECT_EQ(api->kayit.back(), "Ciz 1 x=" + std::to_string(d.x) + " y=-24 w=" +
@@ -166,10 +167,10 @@ TEST_F(TermalGdi, AlignmentTruncatesTowardZero) {
 
 TEST_F(TermalGdi, AFontIsCreatedOncePerKeyAndTheFirstOneIsPutBackAtClose) {
     acik();
-    ASSERT_FALSE(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30));
-    ASSERT_FALSE(yuzey.SatirCiz(satir("B", "sol"), -24, 12, 24, 30));
-    ASSERT_FALSE(yuzey.SatirCiz(satir("C", "sol", true), 0, 12, 24, 30));
-    ASSERT_FALSE(yuzey.SatirCiz(satir("D", "sag", false, true), 0, 24, 48, 60));
+    ASSERT_FALSE(yuzey.SatirCiz(satir("A", TermalHiza::sol), 0, 12, 24, 30));
+    ASSERT_FALSE(yuzey.SatirCiz(satir("B", TermalHiza::sol), -24, 12, 24, 30));
+    ASSERT_FALSE(yuzey.SatirCiz(satir("C", TermalHiza::sol, true), 0, 12, 24, 30));
+    ASSERT_FALSE(yuzey.SatirCiz(satir("D", TermalHiza::sag, false, true), 0, 24, 48, 60));
     EXPECT_THAT(
         api->kayit,
         ElementsAre("Font 24 12", "Sec 1 100", "Ciz 1 x=0 y=0 w=576 bant=30 n=1 hucre=12",
@@ -185,11 +186,11 @@ TEST_F(TermalGdi, AFontIsCreatedOncePerKeyAndTheFirstOneIsPutBackAtClose) {
 TEST_F(TermalGdi, FailedFontOrSelectionLeavesCacheAndFirstFontAlone) {
     acik();
     api->basarisiz = {"Font"};
-    EXPECT_EQ(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30).metin(), "Font olmadi");
+    EXPECT_EQ(yuzey.SatirCiz(satir("A", TermalHiza::sol), 0, 12, 24, 30).metin(), "Font olmadi");
     api->basarisiz = {"Sec 100"};
-    EXPECT_EQ(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30).metin(), "Sec 100 olmadi");
+    EXPECT_EQ(yuzey.SatirCiz(satir("A", TermalHiza::sol), 0, 12, 24, 30).metin(), "Sec 100 olmadi");
     api->basarisiz = {};
-    ASSERT_FALSE(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30));
+    ASSERT_FALSE(yuzey.SatirCiz(satir("A", TermalHiza::sol), 0, 12, 24, 30));
     EXPECT_THAT(api->kayit, ElementsAre("Font 24 12", "Font 24 12", "Sec 1 100", "Sec 1 100",
                                         "Ciz 1 x=0 y=0 w=576 bant=30 n=1 hucre=12"));
     api->kayit.clear();
@@ -201,7 +202,8 @@ TEST_F(TermalGdi, FailedFontOrSelectionLeavesCacheAndFirstFontAlone) {
 TEST_F(TermalGdi, DrawingErrorsComeBackUnchanged) {
     acik();
     api->basarisiz = {"Ciz"};
-    EXPECT_EQ(yuzey.SatirCiz(satir("", "sol", false, true), 0, 12, 24, 30).metin(), "Ciz olmadi");
+    EXPECT_EQ(yuzey.SatirCiz(satir("", TermalHiza::sol, false, true), 0, 12, 24, 30).metin(),
+              "Ciz olmadi");
 }
 
 TEST(TermalGdiKapat, AFailedRestoreDeletesTheContextBeforeFontsAndBitmap) {
@@ -210,7 +212,7 @@ TEST(TermalGdiKapat, AFailedRestoreDeletesTheContextBeforeFontsAndBitmap) {
         auto api = std::make_shared<kayitGdi>();
         termalGdi yuzey{api};
         ASSERT_FALSE(yuzey.Ac(576, 24));
-        ASSERT_FALSE(yuzey.SatirCiz(satir("A", "sol"), 0, 12, 24, 30));
+        ASSERT_FALSE(yuzey.SatirCiz(satir("A", TermalHiza::sol), 0, 12, 24, 30));
         api->basarisiz = {restore};
         api->kayit.clear();
         yuzey.Kapat();
@@ -308,15 +310,15 @@ resim ciz(const std::vector<cizim>& cizimler, int64_t w = 576, int64_t h = 60) {
     return r;
 }
 
-termalSatir satir(std::string metin, std::string hiza = "sol", bool kalin = false,
+termalSatir satir(std::string metin, TermalHiza hiza = TermalHiza::sol, bool kalin = false,
                   bool ters = false) {
-    return termalSatir{std::move(metin), std::move(hiza), kalin, ters, 1};
+    return termalSatir{std::move(metin), hiza, kalin, ters, 1};
 }
 
 TEST(PlatformYuzeyi, AlignmentMovesTheWholeLineByWholeCells) {
-    const resim sol = ciz({{satir("ÇAY 2 ADET", "sol", true)}});
-    const resim orta = ciz({{satir("ÇAY 2 ADET", "orta", true)}});
-    const resim sag = ciz({{satir("ÇAY 2 ADET", "sag", true)}});
+    const resim sol = ciz({{satir("ÇAY 2 ADET", TermalHiza::sol, true)}});
+    const resim orta = ciz({{satir("ÇAY 2 ADET", TermalHiza::orta, true)}});
+    const resim sag = ciz({{satir("ÇAY 2 ADET", TermalHiza::sag, true)}});
     ASSERT_GT(sol.siyahSayisi(), 0);
     // Ten cells of 24 on 576 dots: centred from 168, right-aligned from 336.
     for (int64_t y = 0; y < 60; ++y) {
@@ -333,12 +335,12 @@ TEST(PlatformYuzeyi, AlignmentMovesTheWholeLineByWholeCells) {
 // drawn alone in its place.
 TEST(PlatformYuzeyi, ALineIsItsLettersEachInItsOwnCell) {
     const std::u16string metin = u"ÇAY 2 ADET";
-    const resim satirResmi = ciz({{satir(utf8e(metin), "orta")}});
+    const resim satirResmi = ciz({{satir(utf8e(metin), TermalHiza::orta)}});
     std::vector<uint32_t> birlesik(576 * 60, kBeyaz);
     for (size_t i = 0; i < metin.size(); ++i) {
         std::u16string tek(metin.size(), u' ');
         tek[i] = metin[i];
-        const resim harf = ciz({{satir(utf8e(tek), "orta")}});
+        const resim harf = ciz({{satir(utf8e(tek), TermalHiza::orta)}});
         for (size_t k = 0; k < harf.p.size(); ++k) {
             if (harf.p[k] == 0) birlesik[k] = 0;
         }
@@ -348,31 +350,31 @@ TEST(PlatformYuzeyi, ALineIsItsLettersEachInItsOwnCell) {
 }
 
 TEST(PlatformYuzeyi, InverseFillsTheBandBlackAndDrawsWhite) {
-    const resim bos = ciz({{satir("", "sol", false, true)}});
+    const resim bos = ciz({{satir("", TermalHiza::sol, false, true)}});
     EXPECT_THAT(bos.p, Each(0u));
 
     // A band shifted up by 42 rows leaves 18 rows of it on the surface.
-    const resim kaydirilmis = ciz({{satir("", "sol", false, true), -42}});
+    const resim kaydirilmis = ciz({{satir("", TermalHiza::sol, false, true), -42}});
     for (int64_t y = 0; y < 60; ++y) {
         for (int64_t x = 0; x < 576; x += 575) EXPECT_EQ(kaydirilmis.siyah(x, y), y < 18) << y;
     }
 
-    const resim yazili = ciz({{satir("ŞİŞLİ", "orta", true, true)}});
+    const resim yazili = ciz({{satir("ŞİŞLİ", TermalHiza::orta, true, true)}});
     EXPECT_GT(yazili.beyazSayisi(), 0);
     EXPECT_EQ(yazili.beyazSayisi() + yazili.siyahSayisi(), 576 * 60);
-    EXPECT_EQ(yazili.beyazSayisi(), ciz({{satir("ŞİŞLİ", "orta", true)}}).siyahSayisi());
+    EXPECT_EQ(yazili.beyazSayisi(), ciz({{satir("ŞİŞLİ", TermalHiza::orta, true)}}).siyahSayisi());
 }
 
 TEST(PlatformYuzeyi, WithoutInverseAnEmptyLineChangesNothing) {
-    EXPECT_THAT(ciz({{satir("", "orta")}}).p, Each(kBeyaz));
+    EXPECT_THAT(ciz({{satir("", TermalHiza::orta)}}).p, Each(kBeyaz));
 }
 
 TEST(PlatformYuzeyi, DrawingIsClippedAtTheSurfaceEdgesAndNeverAntiAliased) {
     // 25 cells of 24 are wider than the surface, and the band starts above it.
     const std::string genis(25, 'W');
-    const resim r = ciz({{satir(genis, "orta", false, true), -30},
-                         {satir(genis, "sag"), 40},
-                         {satir("ĞÜŞ", "sol"), 200}});
+    const resim r = ciz({{satir(genis, TermalHiza::orta, false, true), -30},
+                         {satir(genis, TermalHiza::sag), 40},
+                         {satir("ĞÜŞ", TermalHiza::sol), 200}});
     EXPECT_GT(r.siyahSayisi(), 0);
     EXPECT_EQ(r.siyahSayisi() + r.beyazSayisi(), 576 * 60);
 }

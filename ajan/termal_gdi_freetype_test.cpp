@@ -65,9 +65,9 @@ resim ciz(const std::vector<cizim>& cizimler, int64_t w = 576, int64_t h = 60,
     return r;
 }
 
-termalSatir satir(std::string metin, std::string hiza = "sol", bool kalin = false,
+termalSatir satir(std::string metin, TermalHiza hiza = TermalHiza::sol, bool kalin = false,
                   bool ters = false) {
-    return termalSatir{std::move(metin), std::move(hiza), kalin, ters, 1};
+    return termalSatir{std::move(metin), hiza, kalin, ters, 1};
 }
 
 TEST(TermalFreetype, TheFacesAreFixedPitchAndHaveEveryAllowedLetter) {
@@ -104,7 +104,7 @@ TEST(TermalFreetype, EveryVisibleLetterDrawsInsideItsCellOnTheDefaultSurface) {
             auto yuzey = yeniTermalCizici();
             ASSERT_FALSE(yuzey->Ac(48, 30));
             ASSERT_FALSE(yuzey->Temizle());
-            ASSERT_FALSE(yuzey->SatirCiz(satir(" " + harf, "sol", kalin), 3, 12, 24, 30));
+            ASSERT_FALSE(yuzey->SatirCiz(satir(" " + harf, TermalHiza::sol, kalin), 3, 12, 24, 30));
             auto p = yuzey->Pikseller();
             ASSERT_TRUE(p);
             int64_t icerde = 0;
@@ -123,12 +123,12 @@ TEST(TermalFreetype, EveryVisibleLetterDrawsInsideItsCellOnTheDefaultSurface) {
 
 TEST(TermalFreetype, GlyphIIsTheLettersOwnPictureAtXPlusITimesTheCell) {
     const std::u16string metin = u"ÇAY 2 ADET";
-    const resim satirResmi = ciz({{satir(utf8e(metin), "orta")}});
+    const resim satirResmi = ciz({{satir(utf8e(metin), TermalHiza::orta)}});
     resim birlesik{576, 60, std::vector<uint32_t>(576 * 60, kBeyaz)};
     for (size_t i = 0; i < metin.size(); ++i) {
         std::u16string tek(metin.size(), u' ');
         tek[i] = metin[i];
-        const resim harf = ciz({{satir(utf8e(tek), "orta")}});
+        const resim harf = ciz({{satir(utf8e(tek), TermalHiza::orta)}});
         for (int64_t y = 0; y < 60; ++y) {
             for (int64_t x = 0; x < 576; ++x) {
                 if (!harf.siyah(x, y)) continue;
@@ -176,7 +176,7 @@ std::string pbm(const resim& r) {
 // in a 30-row band, as on 80 mm paper at size 1.
 TEST(TermalFreetype, AMixedLineMatchesItsPicture) {
     const resim r =
-        ciz({{satir("Fiş: ŞİŞLİ çay ığdır ÖÜ âîû #42", "sol"), 0, 12, 24, 30}}, 384, 30);
+        ciz({{satir("Fiş: ŞİŞLİ çay ığdır ÖÜ âîû #42", TermalHiza::sol), 0, 12, 24, 30}}, 384, 30);
     const auto yol =
         std::filesystem::path(__FILE__).parent_path() / "test_verisi" / "termal_satir.pbm";
     std::ifstream dosya(yol, std::ios::binary);

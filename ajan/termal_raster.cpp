@@ -126,8 +126,9 @@ Sonuc<std::string> termalRasterHazirla(termalCizici* cizici, const termalBelge& 
     }
 
     for (const termalAdim& adim : belge.Adimlar) {
-        const Hata e = adim.Tur == "ham" ? sinirliEkle(cikti, adim.Ham, olcu.CiktiSiniriBayt)
-                                         : satirBas(*cizici, olcu, adim.Satir, cikti);
+        const Hata e = adim.Tur == TermalAdimTuru::ham
+                           ? sinirliEkle(cikti, adim.Ham, olcu.CiktiSiniriBayt)
+                           : satirBas(*cizici, olcu, adim.Satir, cikti);
         if (e) return hataDon(e);
     }
 

@@ -28,8 +28,9 @@ termalBelge referansBelge() {
     b.KagitMm = 80;
     b.Kopya = 1;
     b.Olcu = termalOlcu{576, 48, 24, 30, 24, 65536, 1048576};
-    b.Adimlar = {termalAdim{"ham", bayt({0x1B, 0x40, 0x0A}), {}},
-                 termalAdim{"cizim", "", termalSatir{"ÇAY 2 ADET", "orta", true, false, 2}}};
+    b.Adimlar = {termalAdim{TermalAdimTuru::ham, bayt({0x1B, 0x40, 0x0A}), {}},
+                 termalAdim{TermalAdimTuru::cizim, "",
+                            termalSatir{"ÇAY 2 ADET", TermalHiza::orta, true, false, 2}}};
     return b;
 }
 
@@ -182,8 +183,9 @@ TEST(TermalRaster, CopiesRepeatTheWholeReceipt) {
 TEST(TermalRaster, SizesFollowTheLinesSize) {
     termalBelge belge = referansBelge();
     belge.Olcu.SeritYukseklikNokta = 100;
-    belge.Adimlar = {termalAdim{"cizim", "", termalSatir{"A", "orta", false, false, 1}},
-                     termalAdim{"cizim", "", termalSatir{"B", "orta", false, false, 3}}};
+    belge.Adimlar = {
+        termalAdim{TermalAdimTuru::cizim, "", termalSatir{"A", TermalHiza::orta, false, false, 1}},
+        termalAdim{TermalAdimTuru::cizim, "", termalSatir{"B", TermalHiza::orta, false, false, 3}}};
     sahteCizici cizici;
     const Sonuc<std::string> cikti = termalRasterHazirla(&cizici, belge);
     ASSERT_TRUE(cikti);
@@ -199,7 +201,8 @@ TEST(TermalRaster, SizesFollowTheLinesSize) {
 TEST(TermalRaster, ARawOnlyReceiptStillOpensAndClosesOneSurface) {
     termalBelge belge = referansBelge();
     belge.Kopya = 2;
-    belge.Adimlar = {termalAdim{"ham", "ab", {}}, termalAdim{"ham", "c", {}}};
+    belge.Adimlar = {termalAdim{TermalAdimTuru::ham, "ab", {}},
+                     termalAdim{TermalAdimTuru::ham, "c", {}}};
     sahteCizici cizici;
     EXPECT_EQ(*termalRasterHazirla(&cizici, belge), "abcabc");
     EXPECT_THAT(cizici.kayit, ElementsAre("Ac 576x24", "Kapat"));
@@ -254,7 +257,8 @@ TEST(TermalRaster, TheLimitIsReachedExactly) {
 // Through the platform's own surface: an inverse empty line is solid black.
 TEST(TermalRaster, AnInverseEmptyLineOnThePlatformSurfaceIsAllBlack) {
     termalBelge belge = referansBelge();
-    belge.Adimlar = {termalAdim{"cizim", "", termalSatir{"", "sol", false, true, 2}}};
+    belge.Adimlar = {
+        termalAdim{TermalAdimTuru::cizim, "", termalSatir{"", TermalHiza::sol, false, true, 2}}};
     const auto cizici = yeniTermalCizici();
     const Sonuc<std::string> cikti = termalRasterHazirla(cizici.get(), belge);
     ASSERT_TRUE(cikti) << cikti.error().metin();
