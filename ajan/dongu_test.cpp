@@ -185,7 +185,9 @@ class DonguTest : public SahteServis {
         return zentrik::calistir(b_, api_, std::move(secenekler), bas, yaziciListesi_, gunluk_);
     }
 
-    YaziciListesiFn yaziciListesi_ = [] { return std::vector<Yazici>{{"Kasa", "hazir"}}; };
+    YaziciListesiFn yaziciListesi_ = [] {
+        return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}};
+    };
     std::vector<std::string> basilanlar_;  // the bodies the print function got
     std::deque<Hata> baskiHatalari_;       // outcomes of the next prints; success once empty
     std::function<void(const std::string& govde)> baskida_;  // runs while a job prints
@@ -198,7 +200,10 @@ std::string bildirilemedi(const std::string& id, int deneme, const std::string& 
 }
 
 TEST_F(DonguTest, IlkTurBeklemedenOnceYazicilariBildirir) {
-    yaziciListesi_ = [] { return std::vector<Yazici>{{"Kasa", "hazir"}, {"Mutfak", "kagit-yok"}}; };
+    yaziciListesi_ = [] {
+        return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir},
+                                   {"Mutfak", YaziciDurumu::kagitYok}};
+    };
     donguSecenekleri secenekler;
     secenekler.bekle = 7;
     secenekler.surum = "1.2";
@@ -215,7 +220,7 @@ TEST_F(DonguTest, BasarisizBildirimSonrakiTurdaBasariliOlanAraliktanSonraTekrarl
     bool ilk = true;
     yaziciListesi_ = [&]() -> Sonuc<std::vector<Yazici>> {
         if (std::exchange(ilk, false)) return hataDon(Hata("EnumPrinters basarisiz"));
-        return std::vector<Yazici>{{"Kasa", "hazir"}};
+        return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}};
     };
     // The successful report takes 3 s: the interval counts from its end.
     siraya("PUT /ajan/yazicilar", {{500, R"({"hata":"bakim"})"}, {204, "", 3s}});

@@ -135,7 +135,7 @@ Hata Sunucu::YazicilariBildir(const Baglam& b, const std::string& surum,
             for (const Yazici& y : yazicilar) {
                 g.nesne([&] {
                     g.anahtar("ad").metin(y.Ad);
-                    g.anahtar("durum").metin(y.Durum);
+                    g.anahtar("durum").metin(durumSozcugu(y.Durum));
                 });
             }
         });

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ajan/is.hpp"
+#include "ajan/yazici_turleri.hpp"
 #include "temel/baglam.hpp"
 #include "temel/hata.hpp"
 
@@ -17,26 +19,6 @@ struct HttpYanit;
 
 // Every 401 of every endpoint is this one value.
 extern const Hata errBelirtecReddedildi;
-
-// One printer as reported to the service; Durum is one of "hazir",
-// "kagit-yok", "cevrimdisi", "hata".
-struct Yazici {
-    std::string Ad;
-    std::string Durum;
-    bool operator==(const Yazici&) const = default;
-};
-
-// One print job as the service sends it, plus the local time it arrived.
-struct Is {
-    std::string Id;
-    std::string Tur;
-    std::string Hedef;
-    std::string Govde;  // bytes
-    std::string Jeton;
-    int64_t KiraMs = 0;
-    std::string Bicim;
-    Zaman AlindigiAn{};
-};
 
 struct EslestirmeYaniti {
     std::string AjanBelirteci;

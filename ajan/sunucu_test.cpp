@@ -63,7 +63,11 @@ TEST_F(SunucuTest, DortIstekTamOlarakGider) {
     EXPECT_EQ(e->AjanId, "a1");
 
     Sunucu su = sunucu("tok");
-    EXPECT_FALSE(su.YazicilariBildir(b, "v1", {{"Kasa", "hazir"}, {"Mutfak \"2\"", "kagit-yok"}}));
+    EXPECT_FALSE(su.YazicilariBildir(b, "v1",
+                                     {{"Kasa", YaziciDurumu::hazir},
+                                      {"Mutfak \"2\"", YaziciDurumu::kagitYok},
+                                      {"Bar", YaziciDurumu::cevrimdisi},
+                                      {"Depo", YaziciDurumu::hata}}));
     EXPECT_FALSE(su.YazicilariBildir(b, "v1", {}));
     auto is = su.IsBekle(b, 25);
     ASSERT_TRUE(is) << is.error().metin();
@@ -92,8 +96,9 @@ TEST_F(SunucuTest, DortIstekTamOlarakGider) {
          R"({"kod":"123-456","makineAdi":"KASA\u003c1\u003e","surum":"v1\u00262"})",
          jsonBasliklari("69", false)},
         {"PUT", "/ajan/yazicilar",
-         R"({"surum":"v1","yazicilar":[{"ad":"Kasa","durum":"hazir"},{"ad":"Mutfak \"2\"","durum":"kagit-yok"}]})",
-         jsonBasliklari("100", true)},
+         R"({"surum":"v1","yazicilar":[{"ad":"Kasa","durum":"hazir"},{"ad":"Mutfak \"2\"","durum":"kagit-yok"},)"
+         R"({"ad":"Bar","durum":"cevrimdisi"},{"ad":"Depo","durum":"hata"}]})",
+         jsonBasliklari("163", true)},
         {"PUT", "/ajan/yazicilar", R"({"surum":"v1","yazicilar":[]})", jsonBasliklari("29", true)},
         {"GET",
          "/ajan/isler?bekle=25&bicimler=HAM,TERMAL",

@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "ajan/dongu.hpp"
 #include "ajan/termal_belge.hpp"
 #include "ajan/termal_gdi_cagrilari.hpp"
+#include "ajan/yazici_turleri.hpp"
 #include "temel/hata.hpp"
 
 namespace zentrik {

@@ -12,12 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The PRINTER_INFO_2 bits that decide the status word; every other bit is ignored.
-constexpr uint32_t kKagitBitti = 0x10;                    // PRINTER_STATUS_PAPER_OUT
-constexpr uint32_t kCevrimdisi = 0x80 | 0x1000;           // PRINTER_STATUS_OFFLINE, _NOT_AVAILABLE
-constexpr uint32_t kCevrimdisiCalis = 0x400;              // PRINTER_ATTRIBUTE_WORK_OFFLINE
-constexpr uint32_t kHatali = 0x1 | 0x2 | 0x8 | 0x400000;  // PAUSED, ERROR, PAPER_JAM, DOOR_OPEN
-
 constexpr std::string_view kSpoolerOnEki = "spooler:";
 constexpr std::string_view kTcpOnEki = "tcp:";
 
@@ -70,11 +64,16 @@ Hata bas(const std::string& hedef, const std::string& govde) {
     return spoolerBas(h->adres, govde);
 }
 
-std::string durumMetni(uint32_t durum, uint32_t nitelikler) {
-    if (durum & kKagitBitti) return "kagit-yok";
-    if ((durum & kCevrimdisi) || (nitelikler & kCevrimdisiCalis)) return "cevrimdisi";
-    if (durum & kHatali) return "hata";
-    return "hazir";
+YaziciDurumu durumMetni(uint32_t durum, uint32_t nitelikler) {
+    constexpr uint32_t cevrimdisi = kDurumCevrimdisi | kDurumUlasilamaz;
+    constexpr uint32_t hatali =
+        kDurumDuraklatildi | kDurumHatali | kDurumKagitSikisti | kDurumKapakAcik;
+    if (durum & kDurumKagitBitti) return YaziciDurumu::kagitYok;
+    if ((durum & cevrimdisi) || (nitelikler & kNitelikCevrimdisiCalis)) {
+        return YaziciDurumu::cevrimdisi;
+    }
+    if (durum & hatali) return YaziciDurumu::hata;
+    return YaziciDurumu::hazir;
 }
 
 Sonuc<Hedef> hedefAyristir(const std::string& hedef) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ajan/sunucu.hpp"
+#include "ajan/yazici_turleri.hpp"
 #include "temel/hata.hpp"
 
 namespace zentrik {
@@ -26,8 +26,19 @@ Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde);
 // The local printer queues with their status words.
 Sonuc<std::vector<Yazici>> yaziciListesi();
 
-// The status word of a queue from the Status and Attributes fields of its
-// PRINTER_INFO_2: "kagit-yok", "cevrimdisi", "hata" or "hazir".
-std::string durumMetni(uint32_t durum, uint32_t nitelikler);
+// The bits of a queue's PRINTER_INFO_2 that decide its status word, as
+// winspool.h has them; every other bit is ignored.
+inline constexpr uint32_t kDurumDuraklatildi = 0x1;         // PRINTER_STATUS_PAUSED
+inline constexpr uint32_t kDurumHatali = 0x2;               // PRINTER_STATUS_ERROR
+inline constexpr uint32_t kDurumKagitSikisti = 0x8;         // PRINTER_STATUS_PAPER_JAM
+inline constexpr uint32_t kDurumKagitBitti = 0x10;          // PRINTER_STATUS_PAPER_OUT
+inline constexpr uint32_t kDurumCevrimdisi = 0x80;          // PRINTER_STATUS_OFFLINE
+inline constexpr uint32_t kDurumUlasilamaz = 0x1000;        // PRINTER_STATUS_NOT_AVAILABLE
+inline constexpr uint32_t kDurumKapakAcik = 0x400000;       // PRINTER_STATUS_DOOR_OPEN
+inline constexpr uint32_t kNitelikCevrimdisiCalis = 0x400;  // PRINTER_ATTRIBUTE_WORK_OFFLINE
+
+// The status of a queue from the Status and Attributes fields of its
+// PRINTER_INFO_2: paper first, then offline, then error.
+YaziciDurumu durumMetni(uint32_t durum, uint32_t nitelikler);
 
 }  // namespace zentrik

@@ -2,8 +2,9 @@
 // the print function.
 #pragma once
 
-#include "ajan/dongu.hpp"
-#include "ajan/sunucu.hpp"
+#include "ajan/dongu_secenekleri.hpp"
+#include "ajan/is.hpp"
+#include "ajan/yazici_turleri.hpp"
 #include "temel/hata.hpp"
 
 namespace zentrik {

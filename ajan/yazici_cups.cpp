@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_spooler.hpp"
@@ -12,7 +13,6 @@
 namespace zentrik {
 namespace {
 
-constexpr int kDurdurulmus = 5;  // IPP_PSTATE_STOPPED
 constexpr const char* kBelgeAdi = "Zentrik fis";
 
 // A reason keyword may carry a severity suffix ("-report", "-warning",
@@ -47,11 +47,11 @@ std::string secenek(const cups_dest_t& d, const char* ad) {
 
 // An unreadable state counts as idle and accepting, so that the later steps
 // show a real fault.
-std::string hedefDurumu(const cups_dest_t& d) {
+YaziciDurumu hedefDurumu(const cups_dest_t& d) {
     const std::string durum = secenek(d, "printer-state");
-    return cupsDurumMetni(durum.empty() ? 0 : std::atoi(durum.c_str()),
-                          secenek(d, "printer-is-accepting-jobs") != "false",
-                          secenek(d, "printer-state-reasons"));
+    return cupsDurumu(durum.empty() ? 0 : std::atoi(durum.c_str()),
+                      secenek(d, "printer-is-accepting-jobs") != "false",
+                      secenek(d, "printer-state-reasons"));
 }
 
 std::string sonHata() { return cupsLastErrorString(); }
@@ -79,7 +79,7 @@ class cupsSpooler final : public spoolerCagrilari {
         return {};
     }
 
-    std::string Durum() override { return hedefDurumu(*hedef_); }
+    YaziciDurumu Durum() override { return hedefDurumu(*hedef_); }
 
     Hata BelgeBasla() override {
         baglanti_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
@@ -130,11 +130,11 @@ class cupsSpooler final : public spoolerCagrilari {
 
 }  // namespace
 
-std::string cupsDurumMetni(int durum, bool isKabulEdiyor, std::string_view nedenler) {
-    if (nedenVar(nedenler, kagitYok)) return "kagit-yok";
-    if (!isKabulEdiyor || nedenVar(nedenler, cevrimdisi)) return "cevrimdisi";
-    if (durum == kDurdurulmus || nedenVar(nedenler, hatali)) return "hata";
-    return "hazir";
+YaziciDurumu cupsDurumu(int durum, bool isKabulEdiyor, std::string_view nedenler) {
+    if (nedenVar(nedenler, kagitYok)) return YaziciDurumu::kagitYok;
+    if (!isKabulEdiyor || nedenVar(nedenler, cevrimdisi)) return YaziciDurumu::cevrimdisi;
+    if (durum == IPP_PSTATE_STOPPED || nedenVar(nedenler, hatali)) return YaziciDurumu::hata;
+    return YaziciDurumu::hazir;
 }
 
 Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde) {

@@ -44,8 +44,8 @@ Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_v
     if (Hata h = c.Ac(yaziciAdi)) return h;
     const acikKuyruk kuyruk(c);
 
-    const std::string durum = c.Durum();
-    if (durum != "hazir") return Hata("yazici " + durum);
+    const YaziciDurumu durum = c.Durum();
+    if (durum != YaziciDurumu::hazir) return Hata("yazici " + std::string(durumSozcugu(durum)));
 
     if (Hata h = c.BelgeBasla()) return h;
     acikBelge belge(c);

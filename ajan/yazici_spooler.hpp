@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ajan/yazici_turleri.hpp"
 #include "temel/hata.hpp"
 
 namespace zentrik {
@@ -20,8 +21,8 @@ class spoolerCagrilari {
     // Starts a "RAW" document named "Zentrik fis".
     virtual Hata BelgeBasla() = 0;
     virtual void BelgeBitir() = 0;
-    // "hazir", "kagit-yok", "cevrimdisi" or "hata"; "hazir" when unreadable.
-    virtual std::string Durum() = 0;
+    // Ready when the status cannot be read.
+    virtual YaziciDurumu Durum() = 0;
     // Abandons the started document.
     virtual void Iptal() = 0;
     virtual void Kapat() = 0;
@@ -31,9 +32,8 @@ class spoolerCagrilari {
     virtual Sonuc<size_t> Yaz(std::string_view veri) = 0;
 };
 
-// Prints the body as one single-page document, only to a queue whose status
-// is "hazir". No error means the spooler accepted every byte and the
-// document was ended.
+// Prints the body as one single-page document, only to a queue that is ready. No error means the
+// spooler accepted every byte and the document was ended.
 Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_view govde);
 
 // What the printer enumeration's size query leads to: an error, an empty

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "temel/metin.hpp"
@@ -14,7 +15,7 @@ namespace {
 class kaydedenSpooler final : public spoolerCagrilari {
   public:
     Hata acHatasi, belgeHatasi, sayfaHatasi, yazHatasi;
-    std::string durum = "hazir";
+    YaziciDurumu durum = YaziciDurumu::hazir;
     std::optional<size_t> kabulEdilen;  // all of it when unset
     std::vector<std::string> cagrilar;
     std::string acilanAd, yazilan;
@@ -29,7 +30,7 @@ class kaydedenSpooler final : public spoolerCagrilari {
         return belgeHatasi;
     }
     void BelgeBitir() override { cagrilar.push_back("BelgeBitir"); }
-    std::string Durum() override {
+    YaziciDurumu Durum() override {
         cagrilar.push_back("Durum");
         return durum;
     }
@@ -68,13 +69,18 @@ TEST(SpoolerYaz, AcilamayanKuyrukHicbirSeyKapatmaz) {
     EXPECT_EQ(c.cagrilar, Cagrilar{"Ac"});
 }
 
-TEST(SpoolerYaz, YalnizcaTamHazirKelimesiBasar) {
-    for (const char* durum : {"cevrimdisi", "kagit-yok", "hata", "Hazir", "hazir ", "", "HAZIR"}) {
+TEST(SpoolerYaz, HazirOlmayanKuyrugaBasilmaz) {
+    const std::pair<YaziciDurumu, const char*> durumlar[] = {
+        {YaziciDurumu::cevrimdisi, "yazici cevrimdisi"},
+        {YaziciDurumu::kagitYok, "yazici kagit-yok"},
+        {YaziciDurumu::hata, "yazici hata"},
+    };
+    for (const auto& [durum, hata] : durumlar) {
         kaydedenSpooler c;
         c.durum = durum;
-        EXPECT_EQ(spoolerYaz(c, "Kasa", "x").metin(), std::string("yazici ") + durum) << durum;
-        EXPECT_EQ(c.cagrilar, (Cagrilar{"Ac", "Durum", "Kapat"})) << durum;
-        EXPECT_EQ(c.yazilan, "") << durum;
+        EXPECT_EQ(spoolerYaz(c, "Kasa", "x").metin(), hata);
+        EXPECT_EQ(c.cagrilar, (Cagrilar{"Ac", "Durum", "Kapat"})) << hata;
+        EXPECT_EQ(c.yazilan, "") << hata;
     }
 }
 

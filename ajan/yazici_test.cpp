@@ -123,32 +123,33 @@ TEST(Bas, TcpHedefineGovdeAynenGider) {
 }
 
 TEST(DurumMetni, IlkUyanKuralKazanir) {
+    using enum YaziciDurumu;
     struct Durum {
         uint32_t durum, nitelikler;
-        const char* kelime;
+        YaziciDurumu beklenen;
     };
     for (const Durum& d : {
-             Durum{0, 0, "hazir"},
-             Durum{0x10, 0, "kagit-yok"},
-             Durum{0x10 | 0x80, 0, "kagit-yok"},
-             Durum{0x10 | 0x2, 0x400, "kagit-yok"},
-             Durum{0x80, 0, "cevrimdisi"},
-             Durum{0x1000, 0, "cevrimdisi"},
-             Durum{0, 0x400, "cevrimdisi"},
-             Durum{0x81, 0, "cevrimdisi"},  // offline wins over paused
-             Durum{0x400000, 0x400, "cevrimdisi"},
-             Durum{0x1, 0, "hata"},
-             Durum{0x2, 0, "hata"},
-             Durum{0x8, 0, "hata"},
-             Durum{0x400000, 0, "hata"},
+             Durum{0, 0, hazir},
+             Durum{0x10, 0, kagitYok},
+             Durum{0x10 | 0x80, 0, kagitYok},
+             Durum{0x10 | 0x2, 0x400, kagitYok},
+             Durum{0x80, 0, cevrimdisi},
+             Durum{0x1000, 0, cevrimdisi},
+             Durum{0, 0x400, cevrimdisi},
+             Durum{0x81, 0, cevrimdisi},  // offline wins over paused
+             Durum{0x400000, 0x400, cevrimdisi},
+             Durum{0x1, 0, hata},
+             Durum{0x2, 0, hata},
+             Durum{0x8, 0, hata},
+             Durum{0x400000, 0, hata},
              // Paper problem, toner low, printing, and the attributes' other bits.
-             Durum{0x40, 0, "hazir"},
-             Durum{0x20000, 0, "hazir"},
-             Durum{0x400, 0, "hazir"},
-             Durum{0, 0x10 | 0x80 | 0x1000 | 0x1, "hazir"},
-             Durum{~(0x10u | 0x80 | 0x1000 | 0x1 | 0x2 | 0x8 | 0x400000), ~0x400u, "hazir"},
+             Durum{0x40, 0, hazir},
+             Durum{0x20000, 0, hazir},
+             Durum{0x400, 0, hazir},
+             Durum{0, 0x10 | 0x80 | 0x1000 | 0x1, hazir},
+             Durum{~(0x10u | 0x80 | 0x1000 | 0x1 | 0x2 | 0x8 | 0x400000), ~0x400u, hazir},
          }) {
-        EXPECT_EQ(durumMetni(d.durum, d.nitelikler), d.kelime)
+        EXPECT_EQ(durumMetni(d.durum, d.nitelikler), d.beklenen)
             << std::hex << d.durum << " " << d.nitelikler;
     }
 }

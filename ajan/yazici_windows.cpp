@@ -26,6 +26,16 @@ Prosedur<decltype(::EndPagePrinter)> endPagePrinter{winspool, "EndPagePrinter"};
 Prosedur<decltype(::EndDocPrinter)> endDocPrinter{winspool, "EndDocPrinter"};
 Prosedur<decltype(::AbortPrinter)> abortPrinter{winspool, "AbortPrinter"};
 
+// durumMetni decides with copies of these, so that it builds on any system.
+static_assert(kDurumDuraklatildi == PRINTER_STATUS_PAUSED);
+static_assert(kDurumHatali == PRINTER_STATUS_ERROR);
+static_assert(kDurumKagitSikisti == PRINTER_STATUS_PAPER_JAM);
+static_assert(kDurumKagitBitti == PRINTER_STATUS_PAPER_OUT);
+static_assert(kDurumCevrimdisi == PRINTER_STATUS_OFFLINE);
+static_assert(kDurumUlasilamaz == PRINTER_STATUS_NOT_AVAILABLE);
+static_assert(kDurumKapakAcik == PRINTER_STATUS_DOOR_OPEN);
+static_assert(kNitelikCevrimdisiCalis == PRINTER_ATTRIBUTE_WORK_OFFLINE);
+
 // The local queues together with the connections to shared ones.
 constexpr DWORD kListeBayraklari = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
 constexpr DWORD kDuzey2 = 2;
@@ -78,7 +88,7 @@ class winSpooler final : public spoolerCagrilari {
 
     void BelgeBitir() override { endDocPrinter(h); }
 
-    std::string Durum() override { return spoolerDurumu(h); }
+    YaziciDurumu Durum() override { return spoolerDurumu(h); }
 
     void Iptal() override { abortPrinter(h); }
 
@@ -152,20 +162,22 @@ Sonuc<std::vector<Yazici>> yaziciListesiOku(const EnumPrintersFn& enumPrinters) 
     return liste;
 }
 
-std::string spoolerDurumuOku(HANDLE yazici, const GetPrinterFn& getPrinter) {
+YaziciDurumu spoolerDurumuOku(HANDLE yazici, const GetPrinterFn& getPrinter) {
     DWORD gereken = 0;
     getPrinter(yazici, kDuzey2, nullptr, 0, &gereken);
-    if (gereken == 0) return "hazir";
+    if (gereken == 0) return YaziciDurumu::hazir;
     std::vector<std::byte> tampon(gereken);
     if (!getPrinter(yazici, kDuzey2, reinterpret_cast<LPBYTE>(tampon.data()), gereken, &gereken)) {
-        return "hazir";
+        return YaziciDurumu::hazir;
     }
-    if (tampon.size() < sizeof(PRINTER_INFO_2W)) return "hazir";
+    if (tampon.size() < sizeof(PRINTER_INFO_2W)) return YaziciDurumu::hazir;
     const PRINTER_INFO_2W k = kayit(tampon, 0);
     return durumMetni(k.Status, k.Attributes);
 }
 
-std::string spoolerDurumu(HANDLE yazici) { return spoolerDurumuOku(yazici, std::ref(getPrinterW)); }
+YaziciDurumu spoolerDurumu(HANDLE yazici) {
+    return spoolerDurumuOku(yazici, std::ref(getPrinterW));
+}
 
 Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde) {
     winSpooler c;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ajan/sunucu.hpp"
+#include "ajan/yazici_turleri.hpp"
 #include "temel/hata.hpp"
 
 namespace zentrik {
@@ -24,8 +24,8 @@ using GetPrinterFn =
 // one read into a buffer of exactly the size it reported.
 Sonuc<std::vector<Yazici>> yaziciListesiOku(const EnumPrintersFn& enumPrintersW);
 
-// The status word of an open queue; "hazir" when it cannot be read.
-std::string spoolerDurumu(HANDLE yazici);
-std::string spoolerDurumuOku(HANDLE yazici, const GetPrinterFn& getPrinterW);
+// The status of an open queue; ready when it cannot be read.
+YaziciDurumu spoolerDurumu(HANDLE yazici);
+YaziciDurumu spoolerDurumuOku(HANDLE yazici, const GetPrinterFn& getPrinterW);
 
 }  // namespace zentrik

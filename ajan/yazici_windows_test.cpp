@@ -86,10 +86,11 @@ TEST(YaziciListesiOku, KuyruklarSpoolerSirasiylaKelimeleriyle) {
     s.kuyruklar = {{L"Mutfak", 0x80, 0}, {std::nullopt, 0, 0}, {L"Kasa \u00c7ay", 0x10, 0x400}};
     const Sonuc<std::vector<Yazici>> liste = yaziciListesiOku(s.fn());
     ASSERT_TRUE(liste) << liste.error().metin();
-    EXPECT_THAT(*liste, ElementsAre(Yazici{"Mutfak", "cevrimdisi"}, Yazici{"", "hazir"},
+    EXPECT_THAT(*liste, ElementsAre(Yazici{"Mutfak", YaziciDurumu::cevrimdisi},
+                                    Yazici{"", YaziciDurumu::hazir},
                                     Yazici{"Kasa \xc3\x87"
                                            "ay",
-                                           "kagit-yok"}));
+                                           YaziciDurumu::kagitYok}));
     EXPECT_THAT(s.boyutlar, ElementsAre(0u, s.boyutlar.back()));
 }
 
@@ -128,7 +129,8 @@ TEST(YaziciListesiOku, TamponunDisindakiKayitOkunmaz) {
     s.bildirilenSayi = 1000;
     const Sonuc<std::vector<Yazici>> liste = yaziciListesiOku(s.fn());
     ASSERT_TRUE(liste);
-    EXPECT_THAT(*liste, ElementsAre(Yazici{"A", "hata"}, Yazici{"B", "hazir"}));
+    EXPECT_THAT(*liste,
+                ElementsAre(Yazici{"A", YaziciDurumu::hata}, Yazici{"B", YaziciDurumu::hazir}));
 }
 
 // GetPrinterW answering with the record of one queue, or failing.
@@ -163,15 +165,15 @@ struct sahteKuyruk {
 TEST(SpoolerDurumuOku, KayittakiBitlerdenKelime) {
     sahteKuyruk k;
     k.kuyruk = Kuyruk{L"Kasa", 0x400000, 0};
-    EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), k.fn()), "hata");
+    EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), k.fn()), YaziciDurumu::hata);
     EXPECT_EQ(k.cagri, 2);
     k.kuyruk = Kuyruk{L"Kasa", 0, 0x400};
-    EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), k.fn()), "cevrimdisi");
+    EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), k.fn()), YaziciDurumu::cevrimdisi);
 }
 
 TEST(SpoolerDurumuOku, OkunamayanDurumHazirdir) {
     sahteKuyruk k;
-    EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), k.fn()), "hazir");
+    EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), k.fn()), YaziciDurumu::hazir);
     EXPECT_EQ(k.cagri, 1);
 
     // A reported size smaller than one record: the status bits that did fit
@@ -179,11 +181,11 @@ TEST(SpoolerDurumuOku, OkunamayanDurumHazirdir) {
     sahteKuyruk kisa;
     kisa.kuyruk = Kuyruk{std::nullopt, 0x10, 0};
     kisa.kisaltma = 8;
-    EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), kisa.fn()), "hazir");
+    EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), kisa.fn()), YaziciDurumu::hazir);
     EXPECT_EQ(kisa.cagri, 2);
 
     // The real spooler, with a handle of no queue.
-    EXPECT_EQ(spoolerDurumu(nullptr), "hazir");
+    EXPECT_EQ(spoolerDurumu(nullptr), YaziciDurumu::hazir);
 }
 
 }  // namespace

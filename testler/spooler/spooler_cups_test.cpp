@@ -25,10 +25,10 @@ TEST(SpoolerCups, TheListShowsEachQueueWithItsWord) {
     const Hata baski = bas("spooler:zentrik-cevrimdisi", "x");
     komut("cupsaccept zentrik-cevrimdisi");
     ASSERT_TRUE(liste) << liste.error().metin();
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", "hazir"}));
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-çay", "hazir"}));
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-durmus", "hata"}));
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-cevrimdisi", "cevrimdisi"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", YaziciDurumu::hazir}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-çay", YaziciDurumu::hazir}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-durmus", YaziciDurumu::hata}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-cevrimdisi", YaziciDurumu::cevrimdisi}));
     EXPECT_EQ(baski.metin(), "yazici cevrimdisi");
 }
 
@@ -38,7 +38,7 @@ TEST(SpoolerCups, ADisabledQueueIsListedAsFaultyAndCreatesNoJob) {
     const Hata baski = bas("spooler:zentrik-test", "x");
     komut("cupsenable zentrik-test");
     ASSERT_TRUE(liste) << liste.error().metin();
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", "hata"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", YaziciDurumu::hata}));
     EXPECT_EQ(baski.metin(), "yazici hata");
     // Nothing was created: the next job to arrive is the next one sent.
     ASSERT_FALSE(bas("spooler:zentrik-test", "sonraki"));

@@ -97,9 +97,9 @@ void cevrimdisiCalis(const std::wstring& ad, bool acik) {
 TEST(SpoolerCups, TheListHoldsTheServersQueuesWithTheirWords) {
     const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
     ASSERT_TRUE(liste) << liste.error().metin();
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", "hazir"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", YaziciDurumu::hazir}));
     // The name comes back as UTF-8 from the spooler's UTF-16.
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-çay", "hazir"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-çay", YaziciDurumu::hazir}));
 }
 
 // Wine gives its CUPS queues no status bits, a stopped one included, so the
@@ -111,7 +111,7 @@ TEST(SpoolerCups, AStoppedQueueIsListedWithTheWordOfItsStatusBits) {
     ASSERT_TRUE(liste) << liste.error().metin();
     EXPECT_THAT(*liste,
                 Contains(Yazici{"zentrik-durmus", durumMetni(bilgi.Status, bilgi.Attributes)}));
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-durmus", "hazir"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-durmus", YaziciDurumu::hazir}));
 }
 
 TEST(SpoolerCups, AQueueSetToWorkOfflineIsListedOfflineAndRefusesJobs) {
@@ -121,7 +121,7 @@ TEST(SpoolerCups, AQueueSetToWorkOfflineIsListedOfflineAndRefusesJobs) {
     cevrimdisiCalis(L"zentrik-cevrimdisi", false);
 
     ASSERT_TRUE(liste) << liste.error().metin();
-    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-cevrimdisi", "cevrimdisi"}));
+    EXPECT_THAT(*liste, Contains(Yazici{"zentrik-cevrimdisi", YaziciDurumu::cevrimdisi}));
     EXPECT_EQ(baski.metin(), "yazici cevrimdisi");
 
     // Nothing reached the printer: the next job to arrive is the next one sent.

@@ -1,0 +1,20 @@
+// The job loop's options, which it passes on whole to the print path.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "ajan/yazici_turleri.hpp"
+#include "temel/baglam.hpp"
+
+namespace zentrik {
+
+struct donguSecenekleri {
+    int64_t bekle = 25;  // whole seconds, at least 1
+    Sure bildirimAraligi = std::chrono::minutes(5);
+    std::string surum;
+    CiziciUretFn ciziciUret;  // empty in production: receipts use the platform's surface
+};
+
+}  // namespace zentrik

@@ -1,0 +1,35 @@
+// What the print path hands around: one printer with its status, and the
+// functions through which the job loop prints, lists printers and gets a
+// drawing surface, so that each can be replaced in tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "temel/hata.hpp"
+
+namespace zentrik {
+
+class termalCizici;
+
+enum class YaziciDurumu { hazir, kagitYok, cevrimdisi, hata };
+
+// The word the service and the log know: "hazir", "kagit-yok", "cevrimdisi" or "hata".
+std::string_view durumSozcugu(YaziciDurumu durum);
+
+// One printer as reported to the service.
+struct Yazici {
+    std::string Ad;
+    YaziciDurumu Durum = YaziciDurumu::hazir;
+    bool operator==(const Yazici&) const = default;
+};
+
+// Takes a target text and the bytes to print.
+using BasmaFn = std::function<Hata(const std::string& hedef, const std::string& govde)>;
+using YaziciListesiFn = std::function<Sonuc<std::vector<Yazici>>()>;
+using CiziciUretFn = std::function<std::unique_ptr<termalCizici>()>;
+
+}  // namespace zentrik
