@@ -108,12 +108,15 @@ class Dongu {
                             sureMetni(gecen));
             }
         }
-        const auto [onaylandi, h] = sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_);
-        if (h) return h;
-        if (onaylandi) {
-            basilanlar_.erase(is.Id);
-        } else if (!baskiHatasi) {
-            hatirla(is.Id);
+        switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_)) {
+            case TeslimSonucu::onaylandi:
+                basilanlar_.erase(is.Id);
+                break;
+            case TeslimSonucu::onaylanmadi:
+                if (!baskiHatasi) hatirla(is.Id);
+                break;
+            case TeslimSonucu::belirtecReddedildi:
+                return errBelirtecReddedildi;
         }
         return {};
     }
@@ -166,22 +169,22 @@ std::string hataMetni(const Hata& h) {
     return h.metin().substr(0, hataMetniSiniri);
 }
 
-std::pair<bool, Hata> sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
-                                         const Hata& baskiHatasi, Gunluk& gunluk) {
+TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
+                                const Hata& baskiHatasi, Gunluk& gunluk) {
     const Zaman sonAn = sonucSonAni(is, sunucu.zamanAsimi(), b.simdi());
     // An interrupt must not cost the service the result of a job that already printed.
     const Baglam teslim = b.iptalsiz().sonAnla(sonAn);
     const std::string metin = hataMetni(baskiHatasi);
     for (int64_t deneme = 1;; ++deneme) {
         const Hata h = sunucu.SonucBildir(teslim, is.Id, is.Jeton, !baskiHatasi, metin);
-        if (!h) return {true, {}};
-        if (h.iceriyor(errBelirtecReddedildi)) return {false, h};
+        if (!h) return TeslimSonucu::onaylandi;
+        if (h.iceriyor(errBelirtecReddedildi)) return TeslimSonucu::belirtecReddedildi;
         gunluk.yaz("is " + is.Id + " sonucu bildirilemedi (deneme " + std::to_string(deneme) +
                    "): " + h.metin());
-        if (is.KiraMs <= 0 && deneme >= kirasizDenemeSiniri) return {false, {}};
+        if (is.KiraMs <= 0 && deneme >= kirasizDenemeSiniri) return TeslimSonucu::onaylanmadi;
         const Sure kalan = sonAn - teslim.simdi();
-        if (kalan <= Sure::zero()) return {false, {}};
-        if (!uyu(teslim, std::min(kalan, geriCekilme(deneme)))) return {false, {}};
+        if (kalan <= Sure::zero()) return TeslimSonucu::onaylanmadi;
+        if (!uyu(teslim, std::min(kalan, geriCekilme(deneme)))) return TeslimSonucu::onaylanmadi;
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "ajan/dongu_secenekleri.hpp"
 #include "ajan/gunluk.hpp"
@@ -25,8 +24,11 @@ Sure geriCekilme(int64_t n);
 Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi);
 std::string hataMetni(const Hata& h);
 
-// Whether the service acknowledged, and an error that is only ever errBelirtecReddedildi.
-std::pair<bool, Hata> sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
-                                         const Hata& baskiHatasi, Gunluk& gunluk);
+// How result delivery ended: the service acknowledged, the deadline passed or
+// the attempts were spent first, or the service rejected the token.
+enum class TeslimSonucu { onaylandi, onaylanmadi, belirtecReddedildi };
+
+TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
+                                const Hata& baskiHatasi, Gunluk& gunluk);
 
 }  // namespace zentrik

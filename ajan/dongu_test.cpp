@@ -459,13 +459,14 @@ TEST_F(DonguTest, BaskiSirasindaIptalBaskiyiVeSonucuBitirir) {
                                         bildirilemedi("A", 1, "sunucu 500")));
 }
 
+using enum TeslimSonucu;
+
 struct TeslimSatiri {
     const char* ad;
     int64_t kiraMs;
     std::optional<Sure> alindi;  // receipt time relative to the start of delivery
     std::vector<Yanit> yanitlar;
-    bool onay;
-    bool belirtecReddi;
+    TeslimSonucu sonuc;
     std::vector<Sure> beklemeler;
     size_t istekSayisi;
     std::vector<Matcher<std::string>> satirlar;
@@ -483,10 +484,7 @@ TEST_P(TeslimTest, KiraIcindeIsrarla) {
     Is is = isA();
     is.KiraMs = s.kiraMs;
     if (s.alindi) is.AlindigiAn = baslangic_ + *s.alindi;
-    const auto [onay, h] = sonucBildirIsrarla(b_, api_, is, {}, gunluk_);
-    EXPECT_EQ(onay, s.onay);
-    EXPECT_EQ(h.iceriyor(errBelirtecReddedildi), s.belirtecReddi) << h.metin();
-    EXPECT_EQ(h.bos(), !s.belirtecReddi) << h.metin();
+    EXPECT_EQ(sonucBildirIsrarla(b_, api_, is, {}, gunluk_), s.sonuc);
     EXPECT_EQ(beklemeler(), s.beklemeler);
     EXPECT_EQ(govdeler("POST /ajan/isler/A/sonuc").size(), s.istekSayisi);
     EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
@@ -510,14 +508,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             TeslimSatiri{
-                "IkinciDenemedeOnay", 60000, 0s, {hata500}, true, false, {1s}, 2, basarisizlar(1)},
+                "IkinciDenemedeOnay", 60000, 0s, {hata500}, onaylandi, {1s}, 2, basarisizlar(1)},
             // 60 s of lease less the 15 s request limit: the deadline is at 45 s.
             TeslimSatiri{"KiraSonunaKadar",
                          60000,
                          0s,
                          tekrar(hata500, 6),
-                         false,
-                         false,
+                         onaylanmadi,
                          {1s, 2s, 4s, 8s, 16s, 14s},
                          6,
                          sonundaSuresiDolan(7)},
@@ -525,8 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
                          60000,
                          -50s,
                          {},
-                         false,
-                         false,
+                         onaylanmadi,
                          {},
                          0,
                          sonundaSuresiDolan(1)},
@@ -534,8 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
                          0,
                          0s,
                          tekrar(hata500, 3),
-                         false,
-                         false,
+                         onaylanmadi,
                          {1s, 2s},
                          3,
                          basarisizlar(3)},
@@ -543,8 +538,7 @@ INSTANTIATE_TEST_SUITE_P(
                          -1,
                          0s,
                          tekrar(hata500, 3),
-                         false,
-                         false,
+                         onaylanmadi,
                          {1s, 2s},
                          3,
                          basarisizlar(3)},
@@ -553,12 +547,12 @@ INSTANTIATE_TEST_SUITE_P(
                          60000,
                          std::nullopt,
                          tekrar(hata500, 5),
-                         false,
-                         false,
+                         onaylanmadi,
                          {1s, 2s, 4s, 8s, 5s},
                          5,
                          sonundaSuresiDolan(6)},
-            TeslimSatiri{"BelirtecReddiHemenDoner", 60000, 0s, {{401}}, false, true, {}, 1, {}}),
+            TeslimSatiri{
+                "BelirtecReddiHemenDoner", 60000, 0s, {{401}}, belirtecReddedildi, {}, 1, {}}),
         ::testing::Bool()),
     [](const auto& i) {
         return std::string(std::get<0>(i.param).ad) + (std::get<1>(i.param) ? "Iptalde" : "");
@@ -575,7 +569,7 @@ TEST_F(SahteServis, SonucGovdesiBaskiHatasiniTasir) {
         {Hata(uzun), std::string(499, 'a') + "\uFFFD"},
     };
     for (const auto& [baskiHatasi, _] : tablo) {
-        EXPECT_EQ(sonucBildirIsrarla(b_, api_, isA(), baskiHatasi, gunluk_).first, true);
+        EXPECT_EQ(sonucBildirIsrarla(b_, api_, isA(), baskiHatasi, gunluk_), onaylandi);
     }
     const auto govde = govdeler("POST /ajan/isler/A/sonuc");
     ASSERT_EQ(govde.size(), tablo.size());

@@ -51,7 +51,7 @@ Sonuc<Hedef> tcpHedefi(std::string_view geriKalan) {
     if (adres.find(':') != std::string::npos) adres = "[" + adres + "]";
     adres += ':';
     adres += hp->port;
-    return Hedef{"tcp", std::move(adres)};
+    return Hedef{HedefTuru::tcp, std::move(adres)};
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ Hata bas(const std::string& hedef, const std::string& govde) {
     if (govde.empty()) return Hata("bos govde");
     Sonuc<Hedef> h = hedefAyristir(hedef);
     if (!h) return h.error();
-    if (h->tur == "tcp") return tcpBas(h->adres, govde, 5s, 10s);
+    if (h->tur == HedefTuru::tcp) return tcpBas(h->adres, govde, 5s, 10s);
     return spoolerBas(h->adres, govde);
 }
 
@@ -81,7 +81,7 @@ Sonuc<Hedef> hedefAyristir(const std::string& hedef) {
     if (h.starts_with(kSpoolerOnEki)) {
         const std::string_view ad = kirp(h.substr(kSpoolerOnEki.size()));
         if (ad.empty()) return hataDon(Hata("spooler hedefinde yazici adi yok"));
-        return Hedef{"spooler", std::string(ad)};
+        return Hedef{HedefTuru::spooler, std::string(ad)};
     }
     if (h.starts_with(kTcpOnEki)) return tcpHedefi(h.substr(kTcpOnEki.size()));
     return hataDon(Hata("bilinmeyen hedef: " + tirnakla(h)));

@@ -14,8 +14,11 @@ namespace zentrik {
 // "tcp:" or "spooler:" target.
 Hata bas(const std::string& hedef, const std::string& govde);
 
+// "spooler:" or "tcp:".
+enum class HedefTuru { spooler, tcp };
+
 struct Hedef {
-    std::string tur;    // "spooler" or "tcp"
+    HedefTuru tur = HedefTuru::spooler;
     std::string adres;  // printer name, or normalised host:port
 };
 Sonuc<Hedef> hedefAyristir(const std::string& hedef);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 
 #include "ajan/yazici_tcp.hpp"
 #include "testler/tcp_dinleyici.hpp"
@@ -14,80 +15,82 @@ using namespace std::chrono_literals;
 
 struct HedefDurumu {
     std::string hedef;
-    std::string tur;     // empty when an error is expected
-    std::string ikinci;  // the address, or the exact error text
+    std::optional<HedefTuru> tur;  // none when an error is expected
+    std::string ikinci;            // the address, or the exact error text
 };
 
 TEST(HedefAyristir, GecerliVeGecersizHedefler) {
+    using enum HedefTuru;
     const HedefDurumu durumlar[] = {
         // spooler: the name trimmed of Unicode white space, inner spaces kept
-        {"spooler:Kasa", "spooler", "Kasa"},
-        {"spooler:  Mutfak Yazicisi \t", "spooler", "Mutfak Yazicisi"},
-        {"spooler:\u00a0\u3000Kasa 1\u2029\r\n\v\f", "spooler", "Kasa 1"},
-        {"spooler:tcp:1.2.3.4:9100", "spooler", "tcp:1.2.3.4:9100"},
-        {"spooler:   ", "", "spooler hedefinde yazici adi yok"},
-        {"spooler:", "", "spooler hedefinde yazici adi yok"},
-        {"spooler:\u00a0\u2003", "", "spooler hedefinde yazici adi yok"},
+        {"spooler:Kasa", spooler, "Kasa"},
+        {"spooler:  Mutfak Yazicisi \t", spooler, "Mutfak Yazicisi"},
+        {"spooler:\u00a0\u3000Kasa 1\u2029\r\n\v\f", spooler, "Kasa 1"},
+        {"spooler:tcp:1.2.3.4:9100", spooler, "tcp:1.2.3.4:9100"},
+        {"spooler:   ", {}, "spooler hedefinde yazici adi yok"},
+        {"spooler:", {}, "spooler hedefinde yazici adi yok"},
+        {"spooler:\u00a0\u2003", {}, "spooler hedefinde yazici adi yok"},
         // the prefix is matched exactly at the first character
-        {" spooler:Kasa", "", "bilinmeyen hedef: \" spooler:Kasa\""},
-        {"SPOOLER:Kasa", "", "bilinmeyen hedef: \"SPOOLER:Kasa\""},
-        {"Tcp:1.2.3.4:9100", "", "bilinmeyen hedef: \"Tcp:1.2.3.4:9100\""},
-        {"\ttcp:1.2.3.4:9100", "", "bilinmeyen hedef: \"\\ttcp:1.2.3.4:9100\""},
-        {"", "", "bilinmeyen hedef: \"\""},
-        {"yazici", "", "bilinmeyen hedef: \"yazici\""},
+        {" spooler:Kasa", {}, "bilinmeyen hedef: \" spooler:Kasa\""},
+        {"SPOOLER:Kasa", {}, "bilinmeyen hedef: \"SPOOLER:Kasa\""},
+        {"Tcp:1.2.3.4:9100", {}, "bilinmeyen hedef: \"Tcp:1.2.3.4:9100\""},
+        {"\ttcp:1.2.3.4:9100", {}, "bilinmeyen hedef: \"\\ttcp:1.2.3.4:9100\""},
+        {"", {}, "bilinmeyen hedef: \"\""},
+        {"yazici", {}, "bilinmeyen hedef: \"yazici\""},
         // tcp: hosts
-        {"tcp:192.168.1.50:9100", "tcp", "192.168.1.50:9100"},
-        {"tcp: 192.168.1.50:9100 ", "tcp", "192.168.1.50:9100"},
-        {"tcp:\u00a0yazici.local:9100\n", "tcp", "yazici.local:9100"},
-        {"tcp:[fe80::1]:9100", "tcp", "[fe80::1]:9100"},
-        {"tcp:[::1]:1", "tcp", "[::1]:1"},
-        {"tcp:[yazici]:9100", "tcp", "yazici:9100"},
-        {"tcp:fe80::1:9100", "", "tcp hedefi host:port biciminde olmali: \"fe80::1:9100\""},
-        {"tcp:192.168.1.50", "", "tcp hedefi host:port biciminde olmali: \"192.168.1.50\""},
-        {"tcp: 192.168.1.50 ", "", "tcp hedefi host:port biciminde olmali: \"192.168.1.50\""},
-        {"tcp::9100", "", "tcp hedefi host:port biciminde olmali: \":9100\""},
-        {"tcp:[]:9100", "", "tcp hedefi host:port biciminde olmali: \"[]:9100\""},
-        {"tcp:", "", "tcp hedefi host:port biciminde olmali: \"\""},
-        {"tcp:[fe80::1]9100", "", "tcp hedefi host:port biciminde olmali: \"[fe80::1]9100\""},
-        {"tcp:[fe80::1]", "", "tcp hedefi host:port biciminde olmali: \"[fe80::1]\""},
-        {"tcp:[fe80::1:9100", "", "tcp hedefi host:port biciminde olmali: \"[fe80::1:9100\""},
-        {"tcp:[a[b]:9100", "", "tcp hedefi host:port biciminde olmali: \"[a[b]:9100\""},
-        {"tcp:[a]:9]", "", "tcp hedefi host:port biciminde olmali: \"[a]:9]\""},
-        {"tcp:a]:9100", "", "tcp hedefi host:port biciminde olmali: \"a]:9100\""},
-        {"tcp:a[b:9100", "", "tcp hedefi host:port biciminde olmali: \"a[b:9100\""},
-        {"tcp:x[a]:9100", "", "tcp hedefi host:port biciminde olmali: \"x[a]:9100\""},
+        {"tcp:192.168.1.50:9100", tcp, "192.168.1.50:9100"},
+        {"tcp: 192.168.1.50:9100 ", tcp, "192.168.1.50:9100"},
+        {"tcp:\u00a0yazici.local:9100\n", tcp, "yazici.local:9100"},
+        {"tcp:[fe80::1]:9100", tcp, "[fe80::1]:9100"},
+        {"tcp:[::1]:1", tcp, "[::1]:1"},
+        {"tcp:[yazici]:9100", tcp, "yazici:9100"},
+        {"tcp:fe80::1:9100", {}, "tcp hedefi host:port biciminde olmali: \"fe80::1:9100\""},
+        {"tcp:192.168.1.50", {}, "tcp hedefi host:port biciminde olmali: \"192.168.1.50\""},
+        {"tcp: 192.168.1.50 ", {}, "tcp hedefi host:port biciminde olmali: \"192.168.1.50\""},
+        {"tcp::9100", {}, "tcp hedefi host:port biciminde olmali: \":9100\""},
+        {"tcp:[]:9100", {}, "tcp hedefi host:port biciminde olmali: \"[]:9100\""},
+        {"tcp:", {}, "tcp hedefi host:port biciminde olmali: \"\""},
+        {"tcp:[fe80::1]9100", {}, "tcp hedefi host:port biciminde olmali: \"[fe80::1]9100\""},
+        {"tcp:[fe80::1]", {}, "tcp hedefi host:port biciminde olmali: \"[fe80::1]\""},
+        {"tcp:[fe80::1:9100", {}, "tcp hedefi host:port biciminde olmali: \"[fe80::1:9100\""},
+        {"tcp:[a[b]:9100", {}, "tcp hedefi host:port biciminde olmali: \"[a[b]:9100\""},
+        {"tcp:[a]:9]", {}, "tcp hedefi host:port biciminde olmali: \"[a]:9]\""},
+        {"tcp:a]:9100", {}, "tcp hedefi host:port biciminde olmali: \"a]:9100\""},
+        {"tcp:a[b:9100", {}, "tcp hedefi host:port biciminde olmali: \"a[b:9100\""},
+        {"tcp:x[a]:9100", {}, "tcp hedefi host:port biciminde olmali: \"x[a]:9100\""},
         // tcp: ports, written text kept in the address
-        {"tcp:yazici:1", "tcp", "yazici:1"},
-        {"tcp:yazici:65535", "tcp", "yazici:65535"},
-        {"tcp:yazici:09100", "tcp", "yazici:09100"},
-        {"tcp:yazici:+9100", "tcp", "yazici:+9100"},
-        {"tcp:[::1]:+00001", "tcp", "[::1]:+00001"},
-        {"tcp:yazici:", "", "tcp portu 1-65535 arasinda olmali: \"\""},
-        {"tcp:yazici:0", "", "tcp portu 1-65535 arasinda olmali: \"0\""},
-        {"tcp:yazici:-0", "", "tcp portu 1-65535 arasinda olmali: \"-0\""},
-        {"tcp:yazici:65536", "", "tcp portu 1-65535 arasinda olmali: \"65536\""},
-        {"tcp:yazici:-1", "", "tcp portu 1-65535 arasinda olmali: \"-1\""},
-        {"tcp:yazici:-9100", "", "tcp portu 1-65535 arasinda olmali: \"-9100\""},
-        {"tcp:yazici:91 00", "", "tcp portu 1-65535 arasinda olmali: \"91 00\""},
-        {"tcp:yazici:dokuzbin", "", "tcp portu 1-65535 arasinda olmali: \"dokuzbin\""},
-        {"tcp:yazici:+", "", "tcp portu 1-65535 arasinda olmali: \"+\""},
-        {"tcp:yazici:++1", "", "tcp portu 1-65535 arasinda olmali: \"++1\""},
-        {"tcp:yazici:9100x", "", "tcp portu 1-65535 arasinda olmali: \"9100x\""},
-        {"tcp:yazici:0x10", "", "tcp portu 1-65535 arasinda olmali: \"0x10\""},
-        {"tcp:yazici:\u0669", "", "tcp portu 1-65535 arasinda olmali: \"\u0669\""},
-        {"tcp:yazici:99999999999999999999999", "",
+        {"tcp:yazici:1", tcp, "yazici:1"},
+        {"tcp:yazici:65535", tcp, "yazici:65535"},
+        {"tcp:yazici:09100", tcp, "yazici:09100"},
+        {"tcp:yazici:+9100", tcp, "yazici:+9100"},
+        {"tcp:[::1]:+00001", tcp, "[::1]:+00001"},
+        {"tcp:yazici:", {}, "tcp portu 1-65535 arasinda olmali: \"\""},
+        {"tcp:yazici:0", {}, "tcp portu 1-65535 arasinda olmali: \"0\""},
+        {"tcp:yazici:-0", {}, "tcp portu 1-65535 arasinda olmali: \"-0\""},
+        {"tcp:yazici:65536", {}, "tcp portu 1-65535 arasinda olmali: \"65536\""},
+        {"tcp:yazici:-1", {}, "tcp portu 1-65535 arasinda olmali: \"-1\""},
+        {"tcp:yazici:-9100", {}, "tcp portu 1-65535 arasinda olmali: \"-9100\""},
+        {"tcp:yazici:91 00", {}, "tcp portu 1-65535 arasinda olmali: \"91 00\""},
+        {"tcp:yazici:dokuzbin", {}, "tcp portu 1-65535 arasinda olmali: \"dokuzbin\""},
+        {"tcp:yazici:+", {}, "tcp portu 1-65535 arasinda olmali: \"+\""},
+        {"tcp:yazici:++1", {}, "tcp portu 1-65535 arasinda olmali: \"++1\""},
+        {"tcp:yazici:9100x", {}, "tcp portu 1-65535 arasinda olmali: \"9100x\""},
+        {"tcp:yazici:0x10", {}, "tcp portu 1-65535 arasinda olmali: \"0x10\""},
+        {"tcp:yazici:\u0669", {}, "tcp portu 1-65535 arasinda olmali: \"\u0669\""},
+        {"tcp:yazici:99999999999999999999999",
+         {},
          "tcp portu 1-65535 arasinda olmali: \"99999999999999999999999\""},
-        {"tcp:yazici:0000000000000000000000065535", "tcp", "yazici:0000000000000000000000065535"},
+        {"tcp:yazici:0000000000000000000000065535", tcp, "yazici:0000000000000000000000065535"},
     };
     for (const auto& d : durumlar) {
         const Sonuc<Hedef> s = hedefAyristir(d.hedef);
-        if (d.tur.empty()) {
+        if (!d.tur) {
             ASSERT_FALSE(s.has_value()) << d.hedef;
             EXPECT_EQ(s.error().metin(), d.ikinci) << d.hedef;
             EXPECT_TRUE(s.error().neden().bos()) << d.hedef;
         } else {
             ASSERT_TRUE(s.has_value()) << d.hedef << ": " << s.error().metin();
-            EXPECT_EQ(s->tur, d.tur) << d.hedef;
+            EXPECT_EQ(s->tur, *d.tur) << d.hedef;
             EXPECT_EQ(s->adres, d.ikinci) << d.hedef;
         }
     }
