@@ -238,6 +238,42 @@ TEST_F(DonguTest, BasarisizBildirimSonrakiTurdaBasariliOlanAraliktanSonraTekrarl
                     "yazici listesi bildirilemedi: sunucu 500: bakim", bildirildi, bildirildi));
 }
 
+// A report that fails every cycle for the same reason logs its line once an
+// hour; a new reason, or a success in between, logs at once. Each row is one
+// cycle: the virtual time that passes while the list is read, and the list's
+// failure (none: the list is read and the next scripted report answer given).
+TEST_F(DonguTest, AyniNedenleBasarisizBildirimSaatteBirGunluklenir) {
+    const Hata kapali("EnumPrinters (olcum): The RPC server is unavailable.");
+    const Hata yasak("cupsGetDests2: Forbidden");
+    const std::vector<std::pair<Sure, Hata>> turlar{
+        {0s, kapali}, {0s, kapali}, {3597s, kapali}, {1s, kapali}, {0s, yasak},
+        {0s, Hata()}, {0s, Hata()}, {0s, Hata()},    {0s, Hata()}, {0s, Hata()},
+    };
+    size_t tur = 0;
+    yaziciListesi_ = [&]() -> Sonuc<std::vector<Yazici>> {
+        const auto& [sure, hata] = turlar.at(tur++);
+        saat_->sanal.ilerle(sure);
+        if (hata) return hataDon(hata);
+        return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}};
+    };
+    siraya("PUT /ajan/yazicilar",
+           {{500, R"({"hata":"bakim"})"}, {500, R"({"hata":"bakim"})"}, bakim, {204}, bakim});
+    siraya("GET /ajan/isler", tekrar({}, turlar.size() - 1));
+    donguSecenekleri secenekler;
+    secenekler.bildirimAraligi = 0s;
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_EQ(tur, turlar.size());
+    const std::string alinamadi = "yazici listesi alinamadi, bildirim atlandi: ";
+    // The third cycle reads the list 1 s short of an hour after the first line, the fourth at the
+    // hour.
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre(alinamadi + kapali.metin(), alinamadi + kapali.metin(),
+                    alinamadi + yasak.metin(), "yazici listesi bildirilemedi: sunucu 500: bakim",
+                    "yazici listesi bildirilemedi: sunucu 503: bakim", bildirildi,
+                    "yazici listesi bildirilemedi: sunucu 503: bakim"));
+}
+
 TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {
     siraya("GET /ajan/isler", tekrar(bakim, 7));
     siraya("GET /ajan/isler", {{}, bakim});
