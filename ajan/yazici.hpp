@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ajan/sunucu.hpp"
+#include "ajan/yazici_tcp.hpp"
 #include "temel/hata.hpp"
 
 namespace zentrik {
@@ -17,6 +18,7 @@ Hata bas(const std::string& hedef, const std::string& govde);
 struct Hedef {
     std::string tur;    // "spooler" or "tcp"
     std::string adres;  // printer name, or normalised host:port
+    tcpAdresi tcp;      // for "tcp", what the address names
 };
 Sonuc<Hedef> hedefAyristir(const std::string& hedef);
 
