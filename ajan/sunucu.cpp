@@ -4,6 +4,7 @@
 
 #include "temel/http.hpp"
 #include "temel/json.hpp"
+#include "temel/metin.hpp"
 
 namespace zentrik {
 
@@ -30,7 +31,6 @@ std::string sondakiEgikCizgilerOlmadan(std::string adres) {
 // The job id as one path segment: every byte but letters, digits and "-_~"
 // is percent-encoded, so that no id can reach another path or the query.
 std::string yolParcasi(std::string_view s) {
-    static constexpr char onaltilik[] = "0123456789ABCDEF";
     std::string sonuc;
     for (const unsigned char c : s) {
         const bool duz = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -39,8 +39,7 @@ std::string yolParcasi(std::string_view s) {
             sonuc += static_cast<char>(c);
         } else {
             sonuc += '%';
-            sonuc += onaltilik[c >> 4];
-            sonuc += onaltilik[c & 0xF];
+            hexEkle(sonuc, c, 2, HexHarfi::buyuk);
         }
     }
     return sonuc;

@@ -145,17 +145,8 @@ class JsonTarayici {
         if (s_.size() - i_ < 4) return -1;
         int32_t d = 0;
         for (int k = 0; k < 4; ++k) {
-            const char c = s_[i_++];
-            int v;
-            if (c >= '0' && c <= '9') {
-                v = c - '0';
-            } else if (c >= 'a' && c <= 'f') {
-                v = c - 'a' + 10;
-            } else if (c >= 'A' && c <= 'F') {
-                v = c - 'A' + 10;
-            } else {
-                return -1;
-            }
+            const int v = hexDegeri(s_[i_++]);
+            if (v < 0) return -1;
             d = d * 16 + v;
         }
         return d;
@@ -205,22 +196,17 @@ std::string_view jsonKirp(std::string_view s) {
 
 // An integer as JSON writes it: -?(0|[1-9][0-9]*), within the signed 64-bit range.
 std::optional<int64_t> tamSayi(std::string_view s) {
-    const bool eksi = !s.empty() && s.front() == '-';
-    if (eksi) s.remove_prefix(1);
-    if (s.empty() || (s.front() == '0' && s.size() > 1)) return std::nullopt;
-    const uint64_t sinir = eksi ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-    uint64_t v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const uint64_t d = static_cast<uint64_t>(c - '0');
-        if (v > (sinir - d) / 10) return std::nullopt;
-        v = v * 10 + d;
+    const std::string_view rakamlar = s.starts_with('-') ? s.substr(1) : s;
+    // JSON writes no plus sign and no leading zero.
+    if (rakamlar.empty() || rakamlar.front() == '+' ||
+        (rakamlar.front() == '0' && rakamlar.size() > 1)) {
+        return std::nullopt;
     }
-    return eksi ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+    const Sonuc<int64_t> n = tamsayiOku(s, 10);
+    return n ? std::optional<int64_t>(*n) : std::nullopt;
 }
 
 constexpr int64_t kOlcuEnBuyuk = 2147483647;
-constexpr int64_t kSeritPikselSiniri = 536870911;
 constexpr int64_t kSatirAdimSiniri = 21845;
 constexpr int64_t kUint16Siniri = 65535;
 
@@ -231,12 +217,6 @@ int64_t karakterSayisi(std::string_view s) {
     int64_t n = 0;
     for (size_t i = 0; i < s.size(); ++n) utf8Oku(s, i);
     return n;
-}
-
-bool harfDuyarsizTur(std::string_view ad) {
-    return ad.size() == 3 && std::equal(ad.begin(), ad.end(), "tur", [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-           });
 }
 
 // The step's kind, read leniently: the one place where a member name matches
@@ -260,7 +240,7 @@ Sonuc<std::string> adimTuru(std::string_view eleman) {
             const size_t bas = t.konum();
             if (!t.degerAtla()) return hataDon(termalHata("adım"));
             const std::string_view deger = eleman.substr(bas, t.konum() - bas);
-            if (harfDuyarsizTur(ad) && deger != "null") {
+            if (asciiHarfDuyarsizEsit(ad, "tur") && deger != "null") {
                 // A later occurrence replaces an earlier one.
                 tur.clear();
                 JsonTarayici d(deger);
@@ -331,7 +311,7 @@ bool geometriGecerli(const termalBelge& b, size_t govdeBoyu) {
     const int64_t sutunlar = b.KagitMm == 58 ? 32 : 48;
     return o.Sutun == sutunlar && o.GenislikNokta % 8 == 0 && o.GenislikNokta % o.Sutun == 0 &&
            o.GenislikNokta / 8 <= kUint16Siniri && o.SeritYukseklikNokta <= kUint16Siniri &&
-           o.GenislikNokta <= kSeritPikselSiniri / o.SeritYukseklikNokta &&
+           o.GenislikNokta <= termalPikselSiniri / o.SeritYukseklikNokta &&
            o.YaziYukseklikNokta <= o.SatirAdimNokta && o.SatirAdimNokta <= kSatirAdimSiniri &&
            static_cast<uint64_t>(govdeBoyu) <= static_cast<uint64_t>(o.BelgeSiniriBayt);
 }

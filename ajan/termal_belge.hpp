@@ -62,6 +62,9 @@ struct termalBelge {
 // "Termal fiş " + alan + " alanı geçersiz".
 Hata termalHata(std::string_view alan);
 
+// 2^29 − 1: the most pixels one raster strip, and so one drawing surface, may hold.
+inline constexpr int64_t termalPikselSiniri = 536870911;
+
 // Whether a text line may hold the code point: printable ASCII and the
 // eighteen Turkish letters "İıŞşĞğÇçÖöÜüÂâÎîÛû".
 bool termalIzinliKarakter(int32_t kodNoktasi);

@@ -9,8 +9,6 @@ namespace zentrik {
 
 namespace {
 
-// 2^29 − 1: no surface holds more pixels than one raster strip may.
-constexpr int64_t kEnCokPiksel = 536870911;
 constexpr uint32_t kBeyaz = 0x00FFFFFF;
 
 // Whitens by doubling copies: the C library copies with vector stores where a
@@ -32,6 +30,10 @@ int64_t satirBasi(TermalHiza hiza, int64_t w, int64_t hucre, int64_t n) {
 
 }  // namespace
 
+Hata winTermalHata(std::string_view adim) {
+    return Hata("Fiş çizimi başarısız: " + std::string(adim));
+}
+
 termalGdi::termalGdi(std::shared_ptr<termalGdiAPI> api_) : api(std::move(api_)) {}
 
 termalGdi::~termalGdi() { Kapat(); }
@@ -39,7 +41,7 @@ termalGdi::~termalGdi() { Kapat(); }
 Hata termalGdi::Ac(int64_t gen, int64_t yuk) {
     // Opening an open surface must not leak what it holds.
     Kapat();
-    if (gen <= 0 || yuk <= 0 || gen > kEnCokPiksel / yuk) return termalHata("yüzey");
+    if (gen <= 0 || yuk <= 0 || gen > termalPikselSiniri / yuk) return termalHata("yüzey");
 
     // Every thread here is an operating-system thread, so the binding is the
     // rule itself: this thread draws on the surface and closes it.

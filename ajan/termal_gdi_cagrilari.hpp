@@ -30,6 +30,10 @@ struct termalBitmapSonucu {
     Hata hata;
 };
 
+// "Fiş çizimi başarısız: " followed by the drawing step that failed; every
+// backend of the operations below fails with it.
+Hata winTermalHata(std::string_view adim);
+
 // The GDI operations the surface needs. Every object they create belongs to
 // the caller, which releases it with NesneSil or DCSil.
 class termalGdiAPI {

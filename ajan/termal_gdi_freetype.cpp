@@ -24,10 +24,6 @@ namespace {
 constexpr uint32_t kSiyah = 0;
 constexpr uint32_t kBeyaz = 0x00FFFFFF;
 
-Hata cizimHatasi(std::string_view adim) {
-    return Hata("Fiş çizimi başarısız: " + std::string(adim));
-}
-
 struct desenSil {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
@@ -108,16 +104,16 @@ Hata olcekle(yaziBoyu& b, int64_t h, int64_t hucre) {
     FT_Fixed ilerleme = 0;
     if (!FT_IS_SCALABLE(yuz) || ornek == 0 ||
         FT_Get_Advance(yuz, ornek, FT_LOAD_NO_SCALE, &ilerleme) != 0 || ilerleme <= 0) {
-        return cizimHatasi("FT_Get_Advance");
+        return winTermalHata("FT_Get_Advance");
     }
     const int64_t yukseklik = int64_t{yuz->ascender} - yuz->descender;
-    if (yukseklik <= 0) return cizimHatasi("FT_Set_Char_Size");
+    if (yukseklik <= 0) return winTermalHata("FT_Set_Char_Size");
     const int64_t em = yuz->units_per_EM;
     b.genislik26 = hucre * 64 * em / ilerleme;
     b.yukseklik26 = h * 64 * em / yukseklik;
     if (b.genislik26 <= 0 || b.yukseklik26 <= 0 ||
         FT_Set_Char_Size(yuz, b.genislik26, b.yukseklik26, 72, 72) != 0) {
-        return cizimHatasi("FT_Set_Char_Size");
+        return winTermalHata("FT_Set_Char_Size");
     }
     b.h = h;
     b.hucre = hucre;
@@ -165,7 +161,7 @@ Sonuc<const std::vector<glifSeridi>*> glifGetir(yaziBoyu& b, char16_t c) {
             FT_Load_Glyph(b.yuz, indeks,
                           FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0 ||
             b.yuz->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-            return hataDon(cizimHatasi("FT_Load_Glyph"));
+            return hataDon(winTermalHata("FT_Load_Glyph"));
         }
         seritler = hucreyeKes(b, *b.yuz->glyph);
     }
@@ -230,13 +226,13 @@ class yaziKaynagi {
     Sonuc<FT_Face> yuzAc(const termalYuz& yuz) {
         if (kutuphane == nullptr && FT_Init_FreeType(&kutuphane) != 0) {
             kutuphane = nullptr;
-            return hataDon(cizimHatasi("FT_Init_FreeType"));
+            return hataDon(winTermalHata("FT_Init_FreeType"));
         }
         const auto anahtar = std::make_pair(yuz.dosya, yuz.indeks);
         if (auto i = yuzler.find(anahtar); i != yuzler.end()) return i->second;
         FT_Face ft = nullptr;
         if (FT_New_Face(kutuphane, yuz.dosya.c_str(), yuz.indeks, &ft) != 0) {
-            return hataDon(cizimHatasi("FT_New_Face"));
+            return hataDon(winTermalHata("FT_New_Face"));
         }
         yuzler.emplace(anahtar, ft);
         return ft;
@@ -268,12 +264,12 @@ class freetypeGdi final : public termalGdiAPI {
     }
 
     termalBitmapSonucu Bitmap(int64_t w, int64_t h) override {
-        if (w <= 0 || h <= 0) return {0, {}, cizimHatasi("bitmap")};
+        if (w <= 0 || h <= 0) return {0, {}, winTermalHata("bitmap")};
         bitmapNesnesi b{w, h, {}};
         try {
             b.p.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
         } catch (const std::bad_alloc&) {
-            return {0, {}, cizimHatasi("bitmap belleği")};
+            return {0, {}, winTermalHata("bitmap belleği")};
         }
         const termalTutamak t = ekle(std::move(b));
         return {t, std::get<bitmapNesnesi>(nesneler.at(t)).p, {}};
@@ -282,7 +278,7 @@ class freetypeGdi final : public termalGdiAPI {
     Hata Ciz(termalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
              std::u16string_view metin, int64_t hucre, bool ters) override {
         const dcNesnesi* d = bul<dcNesnesi>(dc);
-        if (d == nullptr) return cizimHatasi("Ciz");
+        if (d == nullptr) return winTermalHata("Ciz");
         bitmapNesnesi& b = std::get<bitmapNesnesi>(nesneler.at(d->bitmap));
         const fontNesnesi& f = std::get<fontNesnesi>(nesneler.at(d->font));
         if (ters) doldur(b, 0, y, w, bant, kSiyah);
@@ -300,7 +296,7 @@ class freetypeGdi final : public termalGdiAPI {
     Hata Flush() override { return {}; }
 
     termalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override {
-        if (h <= 0 || hucre <= 0) return {0, cizimHatasi("font")};
+        if (h <= 0 || hucre <= 0) return {0, winTermalHata("font")};
         const Sonuc<termalYuz> yuz = yuzBul(kalin);
         if (!yuz) return {0, yuz.error()};
         Sonuc<std::shared_ptr<yaziBoyu>> boyut = yaziKaynagi::ortak().boyut(*yuz, h, hucre);
@@ -321,10 +317,10 @@ class freetypeGdi final : public termalGdiAPI {
 
     termalTutamakSonucu Sec(termalTutamak dc, termalTutamak t) override {
         dcNesnesi* d = bul<dcNesnesi>(dc);
-        if (d == nullptr) return {0, cizimHatasi("Sec")};
+        if (d == nullptr) return {0, winTermalHata("Sec")};
         if (bul<bitmapNesnesi>(t) != nullptr) return {std::exchange(d->bitmap, t), {}};
         if (bul<fontNesnesi>(t) != nullptr) return {std::exchange(d->font, t), {}};
-        return {0, cizimHatasi("Sec")};
+        return {0, winTermalHata("Sec")};
     }
 
   private:
@@ -368,16 +364,16 @@ Sonuc<termalYuz> termalYuzAra(const std::string& aile, bool kalin) {
     // looked up once per weight, and fontconfig's shared one is never freed.
     // It outlives the patterns, whose texts may point into its caches.
     const ayarSahibi ayar{FcInitLoadConfigAndFonts()};
-    if (ayar == nullptr) return hataDon(cizimHatasi("FcInitLoadConfigAndFonts"));
+    if (ayar == nullptr) return hataDon(winTermalHata("FcInitLoadConfigAndFonts"));
     const desenSahibi desen{FcPatternCreate()};
-    if (desen == nullptr) return hataDon(cizimHatasi("FcPatternCreate"));
+    if (desen == nullptr) return hataDon(winTermalHata("FcPatternCreate"));
     FcPatternAddString(desen.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(aile.c_str()));
     FcPatternAddInteger(desen.get(), FC_SPACING, FC_MONO);
     FcPatternAddInteger(desen.get(), FC_WEIGHT, kalin ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(desen.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(desen.get(), FC_OUTLINE, FcTrue);
     if (!FcConfigSubstitute(ayar.get(), desen.get(), FcMatchPattern)) {
-        return hataDon(cizimHatasi("FcConfigSubstitute"));
+        return hataDon(winTermalHata("FcConfigSubstitute"));
     }
     FcDefaultSubstitute(desen.get());
     FcResult sonuc = FcResultNoMatch;
@@ -387,7 +383,7 @@ Sonuc<termalYuz> termalYuzAra(const std::string& aile, bool kalin) {
     if (eslesen == nullptr || !uygun(eslesen.get(), kalin) ||
         FcPatternGetString(eslesen.get(), FC_FILE, 0, &dosya) != FcResultMatch ||
         FcPatternGetInteger(eslesen.get(), FC_INDEX, 0, &indeks) != FcResultMatch) {
-        return hataDon(cizimHatasi("FcFontMatch"));
+        return hataDon(winTermalHata("FcFontMatch"));
     }
     return termalYuz{reinterpret_cast<const char*>(dosya), indeks};
 }

@@ -6,11 +6,11 @@
 #include FT_FREETYPE_H
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "temel/dosya.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik {
@@ -179,12 +179,11 @@ TEST(TermalFreetype, AMixedLineMatchesItsPicture) {
         ciz({{satir("Fiş: ŞİŞLİ çay ığdır ÖÜ âîû #42", TermalHiza::sol), 0, 12, 24, 30}}, 384, 30);
     const auto yol =
         std::filesystem::path(__FILE__).parent_path() / "test_verisi" / "termal_satir.pbm";
-    std::ifstream dosya(yol, std::ios::binary);
-    const std::string beklenen((std::istreambuf_iterator<char>(dosya)), {});
+    const std::string beklenen = dosyaOku(yol.string()).value_or("");
     const std::string gercek = pbm(r);
     if (gercek != beklenen) {
         const auto cikti = std::filesystem::temp_directory_path() / "termal_satir.pbm";
-        std::ofstream(cikti, std::ios::binary) << gercek;
+        EXPECT_FALSE(dosyaYaz(cikti.string(), gercek));
         ADD_FAILURE() << "the picture differs from " << yol << "; this run drew " << cikti;
     }
 }

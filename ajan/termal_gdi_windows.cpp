@@ -41,10 +41,6 @@ int gdiSayisi(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -INT_M
 
 }  // namespace
 
-Hata winTermalHata(std::string_view adim) {
-    return Hata("Fiş çizimi başarısız: " + std::string(adim));
-}
-
 BITMAPINFOHEADER termalBitmapBasligi(int32_t w, int32_t h) {
     BITMAPINFOHEADER b = kBitmapSablonu;
     b.biWidth = w;

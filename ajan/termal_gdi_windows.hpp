@@ -13,9 +13,6 @@
 
 namespace zentrik {
 
-// "Fiş çizimi başarısız: " followed by the GDI step that failed.
-Hata winTermalHata(std::string_view adim);
-
 // The header of a w × h surface bitmap: 32 bits per pixel, rows top-down
 // (negative height), uncompressed, no colour table.
 BITMAPINFOHEADER termalBitmapBasligi(int32_t w, int32_t h);

@@ -11,8 +11,6 @@ namespace zentrik {
 
 namespace {
 
-// 2^29 − 1: the most pixels one strip may hold.
-constexpr int64_t kEnCokPiksel = 536870911;
 constexpr uint32_t kRenkBitleri = 0x00FFFFFF;
 
 // Eight pixels make one byte, the leftmost in the top bit; only pure black prints.
@@ -88,7 +86,7 @@ struct kapanis {
 }  // namespace
 
 Sonuc<std::string> rasterBaytlari(std::span<const uint32_t> pikseller, int64_t W, int64_t H) {
-    if (W < 1 || H < 1 || W % 8 != 0 || W / 8 > 65535 || H > 65535 || W > kEnCokPiksel / H ||
+    if (W < 1 || H < 1 || W % 8 != 0 || W / 8 > 65535 || H > 65535 || W > termalPikselSiniri / H ||
         pikseller.size() != static_cast<size_t>(W * H)) {
         return hataDon(termalHata("raster ölçüsü"));
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ajan/yazici_tcp.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/hata.hpp"
 
@@ -20,6 +21,7 @@ enum class HedefTuru { spooler, tcp };
 struct Hedef {
     HedefTuru tur = HedefTuru::spooler;
     std::string adres;  // printer name, or normalised host:port
+    tcpAdresi tcp;      // for "tcp", what the address names
 };
 Sonuc<Hedef> hedefAyristir(const std::string& hedef);
 

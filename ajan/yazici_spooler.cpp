@@ -67,18 +67,7 @@ enumOlcum enumOlcumKarari(bool basarili, bool yetersizTampon, uint32_t gereken) 
 }
 
 std::string utf16Metin(const char16_t* metin) {
-    std::string o;
-    if (metin == nullptr) return o;
-    for (const char16_t* c = metin; *c != 0; ++c) {
-        const bool yuksek = *c >= 0xD800 && *c <= 0xDBFF;
-        if (yuksek && c[1] >= 0xDC00 && c[1] <= 0xDFFF) {
-            utf8Ekle(o, 0x10000 + ((c[0] - 0xD800u) << 10) + (c[1] - 0xDC00u));
-            ++c;
-        } else {
-            utf8Ekle(o, *c);
-        }
-    }
-    return o;
+    return metin == nullptr ? std::string() : utf8e(metin);
 }
 
 }  // namespace zentrik

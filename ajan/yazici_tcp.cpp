@@ -7,6 +7,9 @@
 #include <thread>
 #include <utility>
 
+#include "temel/adres.hpp"
+#include "temel/metin.hpp"
+
 namespace zentrik {
 
 const Hata errTcpZamanAsimi("zaman asimi");
@@ -19,28 +22,8 @@ using namespace std::chrono_literals;
 // time-out, so a long list cannot leave each too little to answer.
 constexpr Sure kEnAzDenemeSuresi = 2s;
 
-struct HostPort {
-    std::string host;
-    uint16_t port = 0;
-};
-
-std::optional<HostPort> adresAyir(const std::string& adres) {
-    const size_t ikiNokta = adres.rfind(':');
-    if (ikiNokta == std::string::npos) return std::nullopt;
-    std::string host = adres.substr(0, ikiNokta);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-        host = host.substr(1, host.size() - 2);
-    }
-    const std::optional<uint16_t> port = portOku(std::string_view(adres).substr(ikiNokta + 1));
-    // A NUL would cut the name short at the system resolver, which would then
-    // look up a different host.
-    if (!port || host.empty() || host.find('\0') != std::string::npos) return std::nullopt;
-    return HostPort{std::move(host), *port};
-}
-
 std::string ucNoktaMetni(const tcpUcNokta& uc) {
-    const std::string ip = uc.ip.find(':') == std::string::npos ? uc.ip : "[" + uc.ip + "]";
-    return ip + ":" + std::to_string(uc.port);
+    return hostPortBirlestir(uc.ip, std::to_string(uc.port));
 }
 
 // The system resolver cannot be interrupted, so it runs on a thread of its
@@ -95,47 +78,41 @@ Sonuc<std::unique_ptr<tcpBaglanti>> siraylaAc(const std::string& adres,
     return hataDon(Hata(std::move(metin)));
 }
 
-Sonuc<std::unique_ptr<tcpBaglanti>> baglan(const std::string& adres, TcpAn sonAn,
+Sonuc<std::unique_ptr<tcpBaglanti>> baglan(const tcpAdresi& adres, TcpAn sonAn,
                                            const tcpCozumleyici& cozumle) {
-    const std::optional<HostPort> hp = adresAyir(adres);
-    if (!hp) return hataDon(Hata("adres host:port biciminde degil"));
-    const Sonuc<std::vector<tcpUcNokta>> uclar = sureyleCozumle(cozumle, hp->host, hp->port, sonAn);
-    if (!uclar) return hataDon(Hata::sar(hp->host + " cozumlenemedi: ", uclar.error()));
-    if (uclar->empty()) return hataDon(Hata(hp->host + " icin adres yok"));
-    return siraylaAc(adres, *uclar, sonAn);
+    // A NUL would cut the name short at the system resolver, which would then
+    // look up a different host.
+    if (adres.host.empty() || adres.host.find('\0') != std::string::npos) {
+        return hataDon(Hata("adres host:port biciminde degil"));
+    }
+    const Sonuc<std::vector<tcpUcNokta>> uclar =
+        sureyleCozumle(cozumle, adres.host, adres.port, sonAn);
+    if (!uclar) return hataDon(Hata::sar(adres.host + " cozumlenemedi: ", uclar.error()));
+    if (uclar->empty()) return hataDon(Hata(adres.host + " icin adres yok"));
+    return siraylaAc(adresMetni(adres), *uclar, sonAn);
 }
 
 }  // namespace
 
 std::optional<uint16_t> portOku(std::string_view p) {
-    bool eksi = false;
-    if (!p.empty() && (p.front() == '+' || p.front() == '-')) {
-        eksi = p.front() == '-';
-        p.remove_prefix(1);
-    }
-    if (p.empty()) return std::nullopt;
-    long deger = 0;
-    for (const char c : p) {
-        if (c < '0' || c > '9') return std::nullopt;
-        // Past the range the value only has to stay too big, not exact.
-        if (deger <= 65535) deger = deger * 10 + (c - '0');
-    }
-    if (eksi || deger < 1 || deger > 65535) return std::nullopt;
-    return static_cast<uint16_t>(deger);
+    const Sonuc<int64_t> n = tamsayiOku(p, 10);
+    if (!n || *n < 1 || *n > 65535) return std::nullopt;
+    return static_cast<uint16_t>(*n);
 }
 
-Hata tcpBas(const std::string& adres, std::string_view govde, Sure baglanmaSuresi,
-            Sure yazmaSuresi) {
+std::string adresMetni(const tcpAdresi& a) { return hostPortBirlestir(a.host, a.portMetni); }
+
+Hata tcpBas(const tcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi) {
     return tcpBas(adres, govde, baglanmaSuresi, yazmaSuresi, tcpCozumle);
 }
 
-Hata tcpBas(const std::string& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
+Hata tcpBas(const tcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
             const tcpCozumleyici& cozumle) {
     using std::chrono::duration_cast;
     const TcpAn baglanmaSonu =
         std::chrono::steady_clock::now() + duration_cast<TcpAn::duration>(baglanmaSuresi);
     const Sonuc<std::unique_ptr<tcpBaglanti>> b = baglan(adres, baglanmaSonu, cozumle);
-    if (!b) return Hata::sar("yaziciya baglanilamadi (" + adres + "): ", b.error());
+    if (!b) return Hata::sar("yaziciya baglanilamadi (" + adresMetni(adres) + "): ", b.error());
 
     // One deadline for the whole body; the connection closes when `b` goes.
     const TcpAn yazmaSonu =

@@ -16,12 +16,21 @@
 
 namespace zentrik {
 
-// `adres` is a normalised host:port (an IPv6 host in square brackets). The
-// connect time-out covers name resolution and connection set-up together;
+// A printer's raw port as a "tcp" target names it: a host name or numeric
+// address (an IPv6 one without brackets), the port, and the port text as the
+// target wrote it (leading zeros and a plus sign stay), which messages repeat.
+struct tcpAdresi {
+    std::string host;
+    uint16_t port = 0;
+    std::string portMetni;
+};
+// The normalised address: host:port text, an IPv6 host in square brackets.
+std::string adresMetni(const tcpAdresi& a);
+
+// The connect time-out covers name resolution and connection set-up together;
 // the write time-out is one deadline for the whole body, counted from the
 // moment the connection is made. Nothing is read from the printer.
-Hata tcpBas(const std::string& adres, std::string_view govde, Sure baglanmaSuresi,
-            Sure yazmaSuresi);
+Hata tcpBas(const tcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi);
 
 // A port text: a base-10 number with an optional sign and nothing around it,
 // from 1 to 65535 (leading zeros allowed).
@@ -60,7 +69,7 @@ Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port
 Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn);
 
 // tcpBas with the resolver given, so that tests can stand in for the system's.
-Hata tcpBas(const std::string& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
+Hata tcpBas(const tcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
             const tcpCozumleyici& cozumle);
 
 }  // namespace zentrik

@@ -9,14 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "ajan/yazici_tcp.hpp"
+#include "temel/errno_posix.hpp"
 
 namespace zentrik {
 namespace {
-
-Hata sistemHatasi(int kod) { return Hata(std::strerror(kod)); }
 
 // Milliseconds for poll, rounded up so that a wait never ends before `sonAn`;
 // -1 once it has passed.
@@ -36,7 +34,7 @@ Hata yazilabilirBekle(int fd, TcpAn sonAn) {
         pollfd p{fd, POLLOUT, 0};
         const int n = poll(&p, 1, ms);
         if (n > 0) return {};
-        if (n < 0 && errno != EINTR) return sistemHatasi(errno);
+        if (n < 0 && errno != EINTR) return Hata(errnoMetni(errno));
     }
 }
 
@@ -57,7 +55,7 @@ class posixBaglanti final : public tcpBaglanti {
             const ssize_t n = send(fd_, veri.data(), veri.size(), MSG_NOSIGNAL);
             if (n > 0) return static_cast<size_t>(n);
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                return hataDon(sistemHatasi(errno));
+                return hataDon(Hata(errnoMetni(errno)));
             }
             if (Hata h = yazilabilirBekle(fd_, sonAn)) return hataDon(h);
         }
@@ -93,7 +91,7 @@ struct adresListesi {
 };
 
 Hata cozumlemeHatasi(int kod) {
-    return kod == EAI_SYSTEM ? sistemHatasi(errno) : Hata(gai_strerror(kod));
+    return kod == EAI_SYSTEM ? Hata(errnoMetni(errno)) : Hata(gai_strerror(kod));
 }
 
 Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi& liste) {
@@ -127,15 +125,15 @@ Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
     if (Hata h = listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste)) return hataDon(h);
     const addrinfo& a = *liste.ilk;
     const int fd = socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
-    if (fd < 0) return hataDon(sistemHatasi(errno));
+    if (fd < 0) return hataDon(Hata(errnoMetni(errno)));
     auto b = std::make_unique<posixBaglanti>(fd);
     if (connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
-        if (errno != EINPROGRESS && errno != EINTR) return hataDon(sistemHatasi(errno));
+        if (errno != EINPROGRESS && errno != EINTR) return hataDon(Hata(errnoMetni(errno)));
         if (Hata h = yazilabilirBekle(fd, sonAn)) return hataDon(h);
         int kod = 0;
         socklen_t boy = sizeof kod;
         if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &kod, &boy) != 0) kod = errno;
-        if (kod != 0) return hataDon(sistemHatasi(kod));
+        if (kod != 0) return hataDon(Hata(errnoMetni(kod)));
     }
     return std::unique_ptr<tcpBaglanti>(std::move(b));
 }

@@ -15,12 +15,14 @@ using namespace std::chrono_literals;
 using test::TcpDinleyici;
 using Saat = std::chrono::steady_clock;
 
+// The address with the port text written plainly.
+tcpAdresi adres(const std::string& host, uint16_t port) {
+    return {host, port, std::to_string(port)};
+}
+
 struct Loopback {
     const char* ip;
-    std::string adres(uint16_t port) const {
-        const std::string s = ip;
-        return (s.find(':') == std::string::npos ? s : "[" + s + "]") + ":" + std::to_string(port);
-    }
+    tcpAdresi adres(uint16_t port) const { return zentrik::adres(ip, port); }
 };
 const Loopback kLoopbacklar[] = {{"127.0.0.1"}, {"::1"}};
 
@@ -52,17 +54,16 @@ TEST(TcpBas, GovdeAynenGiderVeBaglantiKapanir) {
 TEST(TcpBas, BosGovdeBaglanipHicbirSeyGondermeden) {
     TcpDinleyici d("127.0.0.1");
     auto alinan = std::async(std::launch::async, [&] { return d.kabulEtVeOku(); });
-    EXPECT_TRUE(tcpBas("127.0.0.1:" + std::to_string(d.port()), "", 5s, 10s).bos());
+    EXPECT_TRUE(tcpBas(adres("127.0.0.1", d.port()), "", 5s, 10s).bos());
     EXPECT_EQ(alinan.get(), "");
     EXPECT_TRUE(d.kapandi());
 }
 
 TEST(TcpBas, AdSistemCozumleyicisiyleCozulur) {
-    // "localhost" is 127.0.0.1 in every hosts file we run on; a port text
-    // with leading zeros denotes the same port.
+    // "localhost" is 127.0.0.1 in every hosts file we run on.
     TcpDinleyici d("127.0.0.1");
     auto alinan = std::async(std::launch::async, [&] { return d.kabulEtVeOku(); });
-    EXPECT_TRUE(tcpBas("localhost:0" + std::to_string(d.port()), "fis", 5s, 10s).bos());
+    EXPECT_TRUE(tcpBas(adres("localhost", d.port()), "fis", 5s, 10s).bos());
     EXPECT_EQ(alinan.get(), "fis");
 }
 
@@ -74,7 +75,8 @@ TEST(TcpBas, ReddedenYaziciHemenBaglantiHatasiVerir) {
         const auto bas = Saat::now();
         const Hata h = tcpBas(l.adres(port), "fis", 5s, 10s);
         EXPECT_LT(Saat::now() - bas, 1s);
-        EXPECT_EQ(h.metin(), "yaziciya baglanilamadi (" + l.adres(port) + "): " + neden);
+        EXPECT_EQ(h.metin(),
+                  "yaziciya baglanilamadi (" + adresMetni(l.adres(port)) + "): " + neden);
         EXPECT_EQ(h.neden().metin(), neden);
     }
 }
@@ -94,11 +96,11 @@ TEST(TcpBas, CevapsizBaglantiSuresindeBiter) {
         }
     }
     ASSERT_TRUE(doldu);
-    const std::string adres = "127.0.0.1:" + std::to_string(d.port());
     const auto bas = Saat::now();
-    const Hata h = tcpBas(adres, "fis", 300ms, 10s);
+    const Hata h = tcpBas(adres("127.0.0.1", d.port()), "fis", 300ms, 10s);
     const auto gecen = Saat::now() - bas;
-    EXPECT_EQ(h.metin(), "yaziciya baglanilamadi (" + adres + "): zaman asimi");
+    EXPECT_EQ(h.metin(),
+              "yaziciya baglanilamadi (127.0.0.1:" + std::to_string(d.port()) + "): zaman asimi");
     EXPECT_TRUE(h.iceriyor(errTcpZamanAsimi));
     EXPECT_GE(gecen, 300ms);
     EXPECT_LT(gecen, 2s);
@@ -159,7 +161,7 @@ TEST(TcpBas, KismiYazimlarTamamlanir) {
     auto hepsi = std::async(std::launch::async, [&] {
         return yavas.kabulEt() ? yavas.sonunaKadarOku(64 << 10, 1ms) : std::string();
     });
-    EXPECT_TRUE(tcpBas("127.0.0.1:" + std::to_string(yavas.port()), govde, 5s, 20s).bos());
+    EXPECT_TRUE(tcpBas(adres("127.0.0.1", yavas.port()), govde, 5s, 20s).bos());
     EXPECT_TRUE(hepsi.get() == govde);
 }
 
@@ -173,7 +175,7 @@ TEST(TcpBas, YazicininCevabiGovdeninSonunuKaybettirmez) {
         d.gonder("\x14\x00\x00\x0f");
         return d.sonunaKadarOku(64 << 10, 1ms);
     });
-    EXPECT_TRUE(tcpBas("127.0.0.1:" + std::to_string(d.port()), govde, 5s, 20s).bos());
+    EXPECT_TRUE(tcpBas(adres("127.0.0.1", d.port()), govde, 5s, 20s).bos());
     EXPECT_TRUE(alinan.get() == govde);
     EXPECT_TRUE(d.kapandi());
 }
@@ -187,17 +189,16 @@ TEST(TcpBas, AdresleriSirayleDener) {
         return Sonuc<std::vector<tcpUcNokta>>({{"::1", port}, {"127.0.0.1", port}});
     };
     auto alinan = std::async(std::launch::async, [&] { return d.kabulEtVeOku(); });
-    EXPECT_TRUE(tcpBas("yazici.test:" + std::to_string(p), "fis", 5s, 10s, ikiAdres).bos());
+    EXPECT_TRUE(tcpBas(adres("yazici.test", p), "fis", 5s, 10s, ikiAdres).bos());
     EXPECT_EQ(alinan.get(), "fis");
     EXPECT_EQ(sorulan, (std::vector<std::pair<std::string, uint16_t>>{{"yazici.test", p}}));
 
     // When every address fails, each one's error is named.
     const uint16_t k = test::kapaliPort("127.0.0.1");
-    const std::string adres = "yazici.test:" + std::to_string(k);
-    EXPECT_EQ(tcpBas(adres, "fis", 5s, 10s, ikiAdres).metin(),
-              "yaziciya baglanilamadi (" + adres + "): [::1]:" + std::to_string(k) + ": " +
-                  reddedilmeMetni("::1", k) + "; 127.0.0.1:" + std::to_string(k) + ": " +
-                  reddedilmeMetni("127.0.0.1", k));
+    EXPECT_EQ(tcpBas(adres("yazici.test", k), "fis", 5s, 10s, ikiAdres).metin(),
+              "yaziciya baglanilamadi (yazici.test:" + std::to_string(k) +
+                  "): [::1]:" + std::to_string(k) + ": " + reddedilmeMetni("::1", k) +
+                  "; 127.0.0.1:" + std::to_string(k) + ": " + reddedilmeMetni("127.0.0.1", k));
 }
 
 TEST(TcpBas, CozumlemeBaglantiSuresiniAsamaz) {
@@ -207,7 +208,7 @@ TEST(TcpBas, CozumlemeBaglantiSuresiniAsamaz) {
         return Sonuc<std::vector<tcpUcNokta>>(std::vector<tcpUcNokta>{});
     };
     const auto bas = Saat::now();
-    const Hata h = tcpBas("yazici.test:9100", "fis", 200ms, 10s, takilan);
+    const Hata h = tcpBas(adres("yazici.test", 9100), "fis", 200ms, 10s, takilan);
     const auto gecen = Saat::now() - bas;
     birak.set_value();
     EXPECT_EQ(h.metin(),
@@ -222,7 +223,7 @@ TEST(TcpBas, CozumlemeHatalari) {
     const tcpCozumleyici hatali = [&](const std::string&, uint16_t) {
         return Sonuc<std::vector<tcpUcNokta>>(hataDon(bilinmiyor));
     };
-    const Hata h = tcpBas("yok.test:9100", "fis", 5s, 10s, hatali);
+    const Hata h = tcpBas(adres("yok.test", 9100), "fis", 5s, 10s, hatali);
     EXPECT_EQ(h.metin(),
               "yaziciya baglanilamadi (yok.test:9100): yok.test cozumlenemedi: Name or service "
               "not known");
@@ -231,13 +232,13 @@ TEST(TcpBas, CozumlemeHatalari) {
     const tcpCozumleyici bos = [](const std::string&, uint16_t) {
         return Sonuc<std::vector<tcpUcNokta>>(std::vector<tcpUcNokta>{});
     };
-    EXPECT_EQ(tcpBas("bos.test:9100", "fis", 5s, 10s, bos).metin(),
+    EXPECT_EQ(tcpBas(adres("bos.test", 9100), "fis", 5s, 10s, bos).metin(),
               "yaziciya baglanilamadi (bos.test:9100): bos.test icin adres yok");
 
     // A name cut short by a NUL would reach another host; it never gets to the resolver.
-    const std::string nullu("kasa\0.test:9100", 15);
-    EXPECT_EQ(tcpBas(nullu, "fis", 5s, 10s, bos).metin(),
-              "yaziciya baglanilamadi (" + nullu + "): adres host:port biciminde degil");
+    const std::string nullu("kasa\0.test", 10);
+    EXPECT_EQ(tcpBas(adres(nullu, 9100), "fis", 5s, 10s, bos).metin(),
+              "yaziciya baglanilamadi (" + nullu + ":9100): adres host:port biciminde degil");
 }
 
 TEST(PortOku, IsaretSifirVeSinirlar) {

@@ -12,14 +12,12 @@
 namespace zentrik {
 namespace {
 
-Hata sistemHatasi(int kod) { return Hata(winapiHataMetni(static_cast<DWORD>(kod))); }
-
 Hata winsockHazirla() {
     static const int kod = [] {
         WSADATA w;
         return WSAStartup(MAKEWORD(2, 2), &w);
     }();
-    return kod == 0 ? Hata() : sistemHatasi(kod);
+    return kod == 0 ? Hata() : winapiHatasi("", static_cast<DWORD>(kod));
 }
 
 // Waits until `s` is writable (or its connect has ended); errTcpZamanAsimi
@@ -37,12 +35,12 @@ Hata yazilabilirBekle(SOCKET s, TcpAn sonAn) {
         FD_SET(s, &yazilabilir);
         FD_SET(s, &hatali);
         const int n = select(0, nullptr, &yazilabilir, &hatali, &tv);
-        if (n == SOCKET_ERROR) return sistemHatasi(WSAGetLastError());
+        if (n == SOCKET_ERROR) return winapiHatasi("", static_cast<DWORD>(WSAGetLastError()));
         if (n > 0 && FD_ISSET(s, &hatali)) {
             int kod = 0;
             int boy = sizeof kod;
             getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&kod), &boy);
-            return sistemHatasi(kod != 0 ? kod : WSAECONNREFUSED);
+            return winapiHatasi("", static_cast<DWORD>(kod != 0 ? kod : WSAECONNREFUSED));
         }
         if (n > 0) return {};
     }
@@ -65,7 +63,7 @@ class winsockBaglanti final : public tcpBaglanti {
             const int n = send(s_, veri.data(), boy, 0);
             if (n > 0) return static_cast<size_t>(n);
             if (n == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
-                return hataDon(sistemHatasi(WSAGetLastError()));
+                return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
             }
             if (Hata h = yazilabilirBekle(s_, sonAn)) return hataDon(h);
         }
@@ -110,7 +108,7 @@ Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi
     ipucu.ai_protocol = IPPROTO_TCP;
     const int kod =
         GetAddrInfoW(genis(host).c_str(), genis(std::to_string(port)).c_str(), &ipucu, &liste.ilk);
-    return kod == 0 ? Hata() : sistemHatasi(kod);
+    return kod == 0 ? Hata() : winapiHatasi("", static_cast<DWORD>(kod));
 }
 
 }  // namespace
@@ -123,7 +121,7 @@ Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port
         wchar_t ip[NI_MAXHOST];
         const int kod = GetNameInfoW(a->ai_addr, static_cast<socklen_t>(a->ai_addrlen), ip,
                                      NI_MAXHOST, nullptr, 0, NI_NUMERICHOST);
-        if (kod != 0) return hataDon(sistemHatasi(kod));
+        if (kod != 0) return hataDon(winapiHatasi("", static_cast<DWORD>(kod)));
         uclar.push_back({dar(ip), port});
     }
     return uclar;
@@ -134,14 +132,16 @@ Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
     if (Hata h = listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste)) return hataDon(h);
     const ADDRINFOW& a = *liste.ilk;
     const SOCKET s = socket(a.ai_family, a.ai_socktype, a.ai_protocol);
-    if (s == INVALID_SOCKET) return hataDon(sistemHatasi(WSAGetLastError()));
+    if (s == INVALID_SOCKET)
+        return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
     auto b = std::make_unique<winsockBaglanti>(s);
     u_long engellemesiz = 1;
     if (ioctlsocket(s, FIONBIO, &engellemesiz) != 0) {
-        return hataDon(sistemHatasi(WSAGetLastError()));
+        return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
     }
     if (connect(s, a.ai_addr, static_cast<int>(a.ai_addrlen)) != 0) {
-        if (WSAGetLastError() != WSAEWOULDBLOCK) return hataDon(sistemHatasi(WSAGetLastError()));
+        if (WSAGetLastError() != WSAEWOULDBLOCK)
+            return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
         if (Hata h = yazilabilirBekle(s, sonAn)) return hataDon(h);
     }
     return std::unique_ptr<tcpBaglanti>(std::move(b));

@@ -96,6 +96,26 @@ TEST(HedefAyristir, GecerliVeGecersizHedefler) {
     }
 }
 
+TEST(HedefAyristir, TcpHedefiHostVePortuBirKezOkur) {
+    struct TcpDurumu {
+        const char* hedef;
+        const char* host;
+        uint16_t port;
+        const char* portMetni;
+    };
+    for (const TcpDurumu& d : {
+             TcpDurumu{"tcp:[fe80::1%eth0]:09100", "fe80::1%eth0", 9100, "09100"},
+             TcpDurumu{"tcp: yazici.local:+1 ", "yazici.local", 1, "+1"},
+             TcpDurumu{"tcp:[yazici]:65535", "yazici", 65535, "65535"},
+         }) {
+        const Sonuc<Hedef> s = hedefAyristir(d.hedef);
+        ASSERT_TRUE(s.has_value()) << d.hedef;
+        EXPECT_EQ(s->tcp.host, d.host) << d.hedef;
+        EXPECT_EQ(s->tcp.port, d.port) << d.hedef;
+        EXPECT_EQ(s->tcp.portMetni, d.portMetni) << d.hedef;
+    }
+}
+
 TEST(Bas, BosGovdeHedeftenOnceReddedilir) {
     for (const char* hedef : {"yazici", "tcp:127.0.0.1:9", "spooler:Kasa", ""}) {
         EXPECT_EQ(bas(hedef, "").metin(), "bos govde") << hedef;

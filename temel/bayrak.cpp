@@ -12,69 +12,6 @@ const Hata errYardimIstendi("flag: help requested");
 
 namespace {
 
-enum class SayiHatasi { Yok, Sozdizimi, Aralik };
-
-struct SayiSonucu {
-    int64_t deger = 0;
-    SayiHatasi hata = SayiHatasi::Yok;
-};
-
-int basamakDegeri(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return -1;
-}
-
-// The base comes from the prefix: 0x, 0o, 0b, a leading 0 for octal, else decimal.
-int tabanAyir(std::string_view& s) {
-    if (s.size() >= 3 && s[0] == '0') {
-        switch (s[1]) {
-            case 'x':
-            case 'X':
-                s.remove_prefix(2);
-                return 16;
-            case 'o':
-            case 'O':
-                s.remove_prefix(2);
-                return 8;
-            case 'b':
-            case 'B':
-                s.remove_prefix(2);
-                return 2;
-        }
-    }
-    if (!s.empty() && s[0] == '0') {
-        s.remove_prefix(1);
-        return 8;
-    }
-    return 10;
-}
-
-// Digits are read left to right, so an overflow is reported before any bad
-// digit that follows it.
-SayiSonucu tamsayiOku(std::string_view s) {
-    bool eksi = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        eksi = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return {0, SayiHatasi::Sozdizimi};
-    const int taban = tabanAyir(s);
-    const uint64_t sinir = eksi ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-    uint64_t n = 0;
-    for (char c : s) {
-        const int d = basamakDegeri(c);
-        if (d < 0 || d >= taban) return {0, SayiHatasi::Sozdizimi};
-        if (n > (sinir - static_cast<uint64_t>(d)) / static_cast<uint64_t>(taban)) {
-            return {0, SayiHatasi::Aralik};
-        }
-        n = n * static_cast<uint64_t>(taban) + static_cast<uint64_t>(d);
-    }
-    if (eksi) return {static_cast<int64_t>(0 - n), SayiHatasi::Yok};
-    return {static_cast<int64_t>(n), SayiHatasi::Yok};
-}
-
 std::optional<bool> mantiksalOku(std::string_view s) {
     for (std::string_view d : {"1", "t", "T", "true", "TRUE", "True"}) {
         if (s == d) return true;
@@ -147,8 +84,17 @@ Hata BayrakKumesi::ayristir(const std::vector<std::string>& argumanlar) {
     for (;;) {
         Sonuc<bool> alindi = birSecenek(argumanlar, i);
         if (!alindi) return alindi.error();
-        if (!*alindi) return {};
+        if (!*alindi) break;
     }
+    kalanlar_.assign(argumanlar.begin() + static_cast<std::ptrdiff_t>(i), argumanlar.end());
+    return {};
+}
+
+bool BayrakKumesi::verildi(const std::string& ad) const {
+    for (const Bayrak& b : bayraklar_) {
+        if (b.ad == ad) return b.verildi;
+    }
+    return false;
 }
 
 Sonuc<bool> BayrakKumesi::birSecenek(const std::vector<std::string>& argumanlar, size_t& i) {
@@ -183,6 +129,7 @@ Sonuc<bool> BayrakKumesi::birSecenek(const std::vector<std::string>& argumanlar,
         }
         return hataDon(basarisiz("flag provided but not defined: -" + ad));
     }
+    b->verildi = true;
 
     if (bool** hedef = std::get_if<bool*>(&b->hedef)) {
         const std::optional<bool> v = deger ? mantiksalOku(*deger) : std::optional<bool>(true);
@@ -201,13 +148,13 @@ Sonuc<bool> BayrakKumesi::birSecenek(const std::vector<std::string>& argumanlar,
         **hedef = *deger;
         return true;
     }
-    const SayiSonucu sayi = tamsayiOku(*deger);
-    if (sayi.hata != SayiHatasi::Yok) {
-        const char* neden = sayi.hata == SayiHatasi::Aralik ? "value out of range" : "parse error";
+    const Sonuc<int64_t> sayi = tamsayiOku(*deger, 0);
+    if (!sayi) {
+        const char* neden = sayi.error() == errSayiAraligi ? "value out of range" : "parse error";
         return hataDon(
             basarisiz("invalid value " + tirnakla(*deger) + " for flag -" + ad + ": " + neden));
     }
-    *std::get<int64_t*>(b->hedef) = sayi.deger;
+    *std::get<int64_t*>(b->hedef) = *sayi;
     return true;
 }
 

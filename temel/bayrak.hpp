@@ -33,6 +33,10 @@ class BayrakKumesi {
     // On an error its line and then the usage listing have been written
     // (for a help request, the listing only).
     Hata ayristir(const std::vector<std::string>& argumanlar);
+    // After ayristir: whether the option stood on the command line, and the
+    // arguments that followed the options.
+    bool verildi(const std::string& ad) const;
+    const std::vector<std::string>& kalanlar() const { return kalanlar_; }
     // "Usage of <ad>:" and the options in alphabetical order.
     void kullanimYaz();
 
@@ -42,6 +46,7 @@ class BayrakKumesi {
         std::variant<std::string*, bool*, int64_t*> hedef;
         std::string yardim;
         std::string varsayilanMetni;  // empty when the default is the type's zero value
+        bool verildi = false;
     };
 
     void ekle(Bayrak b);
@@ -56,6 +61,7 @@ class BayrakKumesi {
     std::string ad_;
     Yazar& cikti_;
     std::vector<Bayrak> bayraklar_;
+    std::vector<std::string> kalanlar_;
 };
 
 }  // namespace zentrik

@@ -94,19 +94,30 @@ TEST(Bayrak, MantiksalSecenekSonrakiArgumaniAlmaz) {
 }
 
 TEST(Bayrak, SecenekOlmayanArgumandaVeCiftTiredeDurur) {
-    const std::vector<std::string> durumlar[] = {
-        {"-sayi", "3", "dosya", "-kod", "x", "-yok"},
-        {"-sayi", "3", "--", "-kod", "x"},
-        {"-sayi", "3", "-", "-kod", "x"},
-        {"-sayi", "3", "", "-kod", "x"},
+    using Argumanlar = std::vector<std::string>;
+    const std::pair<Argumanlar, Argumanlar> durumlar[] = {
+        {{"-sayi", "3", "dosya", "-kod", "x", "-yok"}, {"dosya", "-kod", "x", "-yok"}},
+        {{"-sayi", "3", "--", "-kod", "x"}, {"-kod", "x"}},
+        {{"-sayi", "3", "-", "-kod", "x"}, {"-", "-kod", "x"}},
+        {{"-sayi", "3", "", "-kod", "x"}, {"", "-kod", "x"}},
+        {{"-sayi", "3"}, {}},
     };
-    for (const auto& args : durumlar) {
+    for (const auto& [args, kalanlar] : durumlar) {
         Kume k;
-        EXPECT_FALSE(k.k.ayristir(args)) << args[2];
+        EXPECT_FALSE(k.k.ayristir(args)) << args.size();
         EXPECT_EQ(k.sayi, 3);
         EXPECT_EQ(k.kod, "");
+        EXPECT_FALSE(k.k.verildi("kod"));
+        EXPECT_EQ(k.k.kalanlar(), kalanlar);
         EXPECT_EQ(k.cikti.metin(), "");
     }
+}
+
+TEST(Bayrak, VerilenSecenekVarsayilanDegerdeBileBilinir) {
+    Kume k;
+    ASSERT_FALSE(k.k.ayristir({"-kod=", "--bekle", "25", "-sessiz=false"}));
+    for (const char* ad : {"kod", "bekle", "sessiz"}) EXPECT_TRUE(k.k.verildi(ad)) << ad;
+    for (const char* ad : {"ad", "sayi", "yok"}) EXPECT_FALSE(k.k.verildi(ad)) << ad;
 }
 
 TEST(Bayrak, Tamsayilar) {

@@ -47,6 +47,10 @@ Sonuc<std::string> dosyaOku(const std::string& yol);
 // Creates the file with mode 0600 or empties it (keeping its mode), writes
 // everything and closes it.
 Hata dosyaYaz(const std::string& yol, std::string_view veri);
+// Replaces the file as a whole: writes `yol` + ".gecici" (mode 0600), flushes
+// it to the disk and renames it over `yol`, so that a crash leaves either the
+// old or the new content. A failed step removes the temporary file.
+Hata dosyaDegistir(const std::string& yol, std::string_view veri);
 Hata dosyaSil(const std::string& yol);
 Sonuc<int64_t> dosyaBoyutu(const std::string& yol);
 // Cuts the file at `yol` to `boyut` bytes.

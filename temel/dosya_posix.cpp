@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "temel/dosya.hpp"
+#include "temel/errno_posix.hpp"
 
 namespace zentrik {
 
@@ -14,9 +14,8 @@ namespace {
 // "islem yol: neden", the system's reason in lower case; a missing file keeps
 // errDosyaYok as its cause.
 Hata sistemHatasi(std::string_view islem, std::string_view yol, int no) {
-    std::string neden = std::strerror(no);
-    if (!neden.empty() && neden[0] >= 'A' && neden[0] <= 'Z') neden[0] += 'a' - 'A';
-    std::string metin = std::string(islem) + " " + std::string(yol) + ": " + neden;
+    std::string metin =
+        std::string(islem) + " " + std::string(yol) + ": " + errnoMetni(no, IlkHarf::kucuk);
     return no == ENOENT ? Hata(std::move(metin), errDosyaYok) : Hata(std::move(metin));
 }
 
@@ -139,6 +138,22 @@ Hata dosyaYaz(const std::string& yol, std::string_view veri) {
     if (yazma) return yazma;
     if (kapatma != 0 && errno != EINTR) return sistemHatasi("close", yol, errno);
     return {};
+}
+
+Hata dosyaDegistir(const std::string& yol, std::string_view veri) {
+    const std::string gecici = yol + ".gecici";
+    const int fd = ac(gecici, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return sistemHatasi("open", gecici, errno);
+    Hata h = hepsiniYaz(fd, veri, gecici).hata;
+    if (!h && ::fsync(fd) != 0) h = sistemHatasi("sync", gecici, errno);
+    if (::close(fd) != 0 && errno != EINTR && !h) h = sistemHatasi("close", gecici, errno);
+    if (!h && ::rename(gecici.c_str(), yol.c_str()) != 0) {
+        h = sistemHatasi("rename", gecici + " " + yol, errno);
+    }
+    // The step that failed is the error to report; removing the leftover
+    // can only tidy up after it.
+    if (h) ::unlink(gecici.c_str());
+    return h;
 }
 
 Hata dosyaSil(const std::string& yol) {

@@ -18,12 +18,14 @@ TEST(DosyaPosix, YeniDizinler0700YeniDosyalar0600) {
     const mode_t eski = ::umask(0);
     ASSERT_FALSE(dizinleriOlustur(d.yol("a/b")));
     ASSERT_FALSE(dosyaYaz(d.yol("a/b/f"), "x"));
+    ASSERT_FALSE(dosyaDegistir(d.yol("a/b/d"), "x"));
     auto g = yazmayaAc(d.yol("a/g"));
     ::umask(eski);
     ASSERT_TRUE(g);
     EXPECT_EQ(kip(d.yol("a")), 0700u);
     EXPECT_EQ(kip(d.yol("a/b")), 0700u);
     EXPECT_EQ(kip(d.yol("a/b/f")), 0600u);
+    EXPECT_EQ(kip(d.yol("a/b/d")), 0600u);
     EXPECT_EQ(kip(d.yol("a/g")), 0600u);
 }
 
@@ -40,6 +42,9 @@ TEST(DosyaPosix, HataMetniIslemYolVeNeden) {
     test::GeciciDizin d;
     const std::string yol = d.yol("yok");
     EXPECT_EQ(dosyaOku(yol).error().metin(), "open " + yol + ": no such file or directory");
+    ASSERT_EQ(::mkdir(yol.c_str(), 0700), 0);
+    EXPECT_EQ(dosyaDegistir(yol, "x").metin(),
+              "rename " + yol + ".gecici " + yol + ": is a directory");
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string kilitli = d.yol("kilitli");
     ASSERT_FALSE(dosyaYaz(kilitli, "x"));

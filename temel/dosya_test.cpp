@@ -90,6 +90,25 @@ TEST(Dosya, AcikDosyaninDortIslemi) {
     EXPECT_EQ(dosyaOku(yol).value(), "Yeni");
 }
 
+TEST(Dosya, DegistirmeIcerigiBirdenYeniler) {
+    test::GeciciDizin d;
+    const std::string yol = d.yol("durum.json");
+    ASSERT_FALSE(dosyaYaz(yol, "eski ve daha uzun icerik"));
+    ASSERT_FALSE(dosyaDegistir(yol, "yeni"));
+    EXPECT_EQ(dosyaOku(yol).value(), "yeni");
+    EXPECT_FALSE(std::filesystem::exists(yol + ".gecici"));
+
+    // A folder where the file should be: the rename fails, its leftover goes,
+    // the folder stays.
+    const std::string dizin = d.yol("dizin");
+    ASSERT_FALSE(dizinleriOlustur(dizin));
+    EXPECT_TRUE(dosyaDegistir(dizin, "x"));
+    EXPECT_FALSE(std::filesystem::exists(dizin + ".gecici"));
+    EXPECT_TRUE(std::filesystem::is_directory(dizin));
+
+    EXPECT_TRUE(dosyaDegistir(d.yol("yok/durum.json"), "x").iceriyor(errDosyaYok));
+}
+
 TEST(Dosya, OlmayanDizindeAcilamaz) {
     test::GeciciDizin d;
     const auto f = yazmayaAc(d.yol("yok/log"));

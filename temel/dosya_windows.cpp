@@ -147,6 +147,23 @@ Hata dosyaYaz(const std::string& yol, std::string_view veri) {
     return sonuc;
 }
 
+Hata dosyaDegistir(const std::string& yol, std::string_view veri) {
+    const std::string gecici = yol + ".gecici";
+    const HANDLE h = ac(gecici, GENERIC_WRITE, CREATE_ALWAYS);
+    if (h == INVALID_HANDLE_VALUE) return sonHata("open", gecici);
+    Hata sonuc = hepsiniYaz(h, veri, gecici).hata;
+    if (!sonuc && !FlushFileBuffers(h)) sonuc = sonHata("sync", gecici);
+    if (!CloseHandle(h) && !sonuc) sonuc = sonHata("close", gecici);
+    if (!sonuc && !MoveFileExW(genis(gecici).c_str(), genis(yol).c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        sonuc = sonHata("rename", gecici + " " + yol);
+    }
+    // The step that failed is the error to report; removing the leftover
+    // can only tidy up after it.
+    if (sonuc) DeleteFileW(genis(gecici).c_str());
+    return sonuc;
+}
+
 Hata dosyaSil(const std::string& yol) {
     if (!DeleteFileW(genis(yol).c_str())) return sonHata("remove", yol);
     return {};

@@ -41,20 +41,6 @@ void JsonAlanlar::diziEkle(std::string_view ad, std::function<void()> bas,
                             .diziOgesi = std::move(oge)});
 }
 
-namespace {
-
-char asciiKucuk(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool asciiHarfDuyarsizEsit(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (asciiKucuk(a[i]) != asciiKucuk(b[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 const Alan* JsonAlanlar::bul(std::string_view anahtar) const {
     for (const Alan& a : alanlar_) {
         if (asciiHarfDuyarsizEsit(a.ad, anahtar)) return &a;
@@ -430,7 +416,6 @@ void JsonYazar::satirBasi() {
 }
 
 void JsonYazar::metinYaz(std::string_view s) {
-    static constexpr char onaltilik[] = "0123456789abcdef";
     cikti_ += '"';
     for (size_t i = 0; i < s.size();) {
         const size_t bas = i;
@@ -463,8 +448,7 @@ void JsonYazar::metinYaz(std::string_view s) {
             default:
                 if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x2028 || c == 0x2029) {
                     cikti_ += "\\u";
-                    for (int kaydir = 12; kaydir >= 0; kaydir -= 4)
-                        cikti_ += onaltilik[(c >> kaydir) & 0xF];
+                    hexEkle(cikti_, static_cast<uint32_t>(c), 4);
                 } else {
                     cikti_.append(s.substr(bas, i - bas));
                 }

@@ -2,20 +2,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 
+#include "temel/errno_posix.hpp"
 #include "temel/konsol.hpp"
 
 namespace zentrik {
 
 namespace {
-
-std::string neden(int no) {
-    std::string s = std::strerror(no);
-    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] += 'a' - 'A';
-    return s;
-}
 
 class CiktiYazari final : public Yazar {
   public:
@@ -25,7 +19,7 @@ class CiktiYazari final : public Yazar {
             const ssize_t n = ::write(STDOUT_FILENO, veri.data() + yazilan, veri.size() - yazilan);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                return {yazilan, Hata("write /dev/stdout: " + neden(errno))};
+                return {yazilan, Hata("write /dev/stdout: " + errnoMetni(errno, IlkHarf::kucuk))};
             }
             yazilan += static_cast<size_t>(n);
         }
@@ -39,7 +33,9 @@ class GirdiOkuyucu final : public Okuyucu {
         for (;;) {
             const ssize_t k = ::read(STDIN_FILENO, tampon, n);
             if (k >= 0) return static_cast<size_t>(k);
-            if (errno != EINTR) return hataDon(Hata("read /dev/stdin: " + neden(errno)));
+            if (errno != EINTR) {
+                return hataDon(Hata("read /dev/stdin: " + errnoMetni(errno, IlkHarf::kucuk)));
+            }
         }
     }
 };

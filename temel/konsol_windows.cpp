@@ -11,6 +11,7 @@
 #include <string>
 
 #include "temel/konsol.hpp"
+#include "temel/metin.hpp"
 #include "temel/winapi_windows.hpp"
 
 namespace zentrik {
@@ -22,21 +23,13 @@ bool konsolMu(HANDLE h) {
     return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &kip);
 }
 
-Hata sistemHatasi(const char* islem) {
-    return Hata(std::string(islem) + ": " + winapiHataMetni(GetLastError()));
-}
-
 // How many bytes at the end of `s` begin a UTF-8 sequence that is not complete
 // yet; they wait for the next write instead of turning into U+FFFD.
 size_t yarimKuyruk(std::string_view s) {
     for (size_t geri = 1; geri <= std::min<size_t>(3, s.size()); ++geri) {
         const auto c = static_cast<unsigned char>(s[s.size() - geri]);
-        if ((c & 0xC0) == 0x80) continue;
-        const size_t uzunluk = (c & 0xE0) == 0xC0   ? 2
-                               : (c & 0xF0) == 0xE0 ? 3
-                               : (c & 0xF8) == 0xF0 ? 4
-                                                    : 1;
-        return uzunluk > geri ? geri : 0;
+        if (utf8DevamBayti(c)) continue;
+        return utf8DiziUzunlugu(c) > geri ? geri : 0;
     }
     return 0;
 }
@@ -66,7 +59,7 @@ class KonsolCikti final : public Yazar {
             if (n < w.size() && IS_HIGH_SURROGATE(w[n - 1])) --n;
             DWORD yazilan = 0;
             if (!WriteConsoleW(h_, w.data(), static_cast<DWORD>(n), &yazilan, nullptr)) {
-                return sistemHatasi("WriteConsoleW");
+                return winapiHatasi("WriteConsoleW: ", GetLastError());
             }
             if (yazilan == 0) return Hata("WriteConsoleW: hicbir karakter yazilmadi");
             w.remove_prefix(yazilan);
@@ -116,7 +109,7 @@ class KonsolGirdi final : public Okuyucu {
             yarimVekil_.clear();
             DWORD sayi = 0;
             if (!ReadConsoleW(h_, parca, 1024, &sayi, nullptr)) {
-                return hataDon(sistemHatasi("ReadConsoleW"));
+                return hataDon(winapiHatasi("ReadConsoleW: ", GetLastError()));
             }
             // Nothing read: the end of input, or a Ctrl+C that ended the read.
             if (sayi == 0) return size_t{0};

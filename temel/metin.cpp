@@ -1,5 +1,6 @@
 #include "temel/metin.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace zentrik {
@@ -8,41 +9,26 @@ namespace {
 
 constexpr int32_t kGecersiz = -1;
 
-bool devamBayti(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Decodes without judging surrogates; utf8Oku and utf16ya decide about them.
 int32_t hamOku(std::string_view s, size_t& i) {
+    // The bits a lead byte carries, and the least value each length may encode.
+    static constexpr uint32_t kIlkBitler[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static constexpr uint32_t kEnAz[] = {0, 0, 0x80, 0x800, 0x10000};
     const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    size_t uzunluk;
-    uint32_t kod;
-    uint32_t enAz;
-    if ((c & 0xE0) == 0xC0) {
-        uzunluk = 2, kod = c & 0x1F, enAz = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        uzunluk = 3, kod = c & 0x0F, enAz = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        uzunluk = 4, kod = c & 0x07, enAz = 0x10000;
-    } else {
+    const size_t uzunluk = utf8DiziUzunlugu(b(i));
+    if (uzunluk == 0 || i + uzunluk > s.size()) {
         ++i;
         return kGecersiz;
     }
-    if (i + uzunluk > s.size()) {
-        ++i;
-        return kGecersiz;
-    }
+    uint32_t kod = b(i) & kIlkBitler[uzunluk];
     for (size_t k = 1; k < uzunluk; ++k) {
-        if (!devamBayti(b(i + k))) {
+        if (!utf8DevamBayti(b(i + k))) {
             ++i;
             return kGecersiz;
         }
         kod = (kod << 6) | (b(i + k) & 0x3F);
     }
-    if (kod < enAz || kod > 0x10FFFF) {
+    if (kod < kEnAz[uzunluk] || kod > 0x10FFFF) {
         ++i;
         return kGecersiz;
     }
@@ -65,12 +51,6 @@ bool basilabilir(int32_t r) {
     return r != 0xAD && !(r >= 0x200B && r <= 0x200F) && !(r >= 0x202A && r <= 0x202E) &&
            !(r >= 0x2060 && r <= 0x206F) && r != 0xFEFF && !(r >= 0xFFF9 && r <= 0xFFFB) &&
            !(r >= 0xE000 && r <= 0xF8FF);
-}
-
-constexpr char kHex[] = "0123456789abcdef";
-
-void hexEkle(std::string& o, uint32_t deger, int hane) {
-    for (int k = hane - 1; k >= 0; --k) o += kHex[(deger >> (4 * k)) & 0xF];
 }
 
 constexpr char kAlfabe[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -100,7 +80,45 @@ std::string kesir(uint64_t v, int hane) {
     return s.empty() ? s : "." + s;
 }
 
+// The base comes from the prefix: 0x, 0o, 0b, a leading 0 for octal, else decimal.
+int tabanAyir(std::string_view& s) {
+    if (s.size() >= 3 && s[0] == '0') {
+        switch (s[1]) {
+            case 'x':
+            case 'X':
+                s.remove_prefix(2);
+                return 16;
+            case 'o':
+            case 'O':
+                s.remove_prefix(2);
+                return 8;
+            case 'b':
+            case 'B':
+                s.remove_prefix(2);
+                return 2;
+        }
+    }
+    if (!s.empty() && s[0] == '0') {
+        s.remove_prefix(1);
+        return 8;
+    }
+    return 10;
+}
+
 }  // namespace
+
+const Hata errSayiGecersiz("sayi gecersiz");
+const Hata errSayiAraligi("sayi aralik disinda");
+
+size_t utf8DiziUzunlugu(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+bool utf8DevamBayti(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 int32_t utf8Oku(std::string_view s, size_t& i) {
     const size_t bas = i;
@@ -178,8 +196,6 @@ std::string utf8e(std::u16string_view s) {
             s[i + 1] <= 0xDFFF) {
             utf8Ekle(o, 0x10000 + ((u - 0xD800u) << 10) + (s[i + 1] - 0xDC00u));
             ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            utf8Ekle(o, 0xFFFD);
         } else {
             utf8Ekle(o, u);
         }
@@ -219,7 +235,9 @@ Sonuc<std::string> base64Coz(std::string_view s) {
 std::string base64Kodla(std::string_view v) {
     std::string o;
     o.reserve((v.size() + 2) / 3 * 4);
-    const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(v[k])); };
+    const auto b = [&](size_t k) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(v[k]));
+    };
     size_t i = 0;
     for (; i + 3 <= v.size(); i += 3) {
         const uint32_t d = (b(i) << 16) | (b(i + 1) << 8) | b(i + 2);
@@ -310,13 +328,52 @@ std::string_view kirp(std::string_view s) {
     while (son > bas) {
         // Step back to the start of the last code point.
         size_t k = son - 1;
-        while (k > bas && devamBayti(static_cast<unsigned char>(s[k])) && son - k < 4) --k;
+        while (k > bas && utf8DevamBayti(static_cast<unsigned char>(s[k])) && son - k < 4) --k;
         size_t i = k;
         const int32_t r = utf8Oku(s, i);
         if (i != son || !bosluk(r)) break;
         son = k;
     }
     return s.substr(bas, son - bas);
+}
+
+char asciiKucuk(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool asciiHarfDuyarsizEsit(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return asciiKucuk(x) == asciiKucuk(y); });
+}
+
+void hexEkle(std::string& o, uint32_t deger, int hane, HexHarfi harf) {
+    const char* rakamlar = harf == HexHarfi::buyuk ? "0123456789ABCDEF" : "0123456789abcdef";
+    for (int k = hane - 1; k >= 0; --k) o += rakamlar[(deger >> (4 * k)) & 0xF];
+}
+
+int hexDegeri(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Sonuc<int64_t> tamsayiOku(std::string_view s, int taban) {
+    bool eksi = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        eksi = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return hataDon(errSayiGecersiz);
+    if (taban == 0) taban = tabanAyir(s);
+    const uint64_t sinir = eksi ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    const auto t = static_cast<uint64_t>(taban);
+    uint64_t n = 0;
+    for (const char c : s) {
+        const int d = hexDegeri(c);
+        if (d < 0 || d >= taban) return hataDon(errSayiGecersiz);
+        if (n > (sinir - static_cast<uint64_t>(d)) / t) return hataDon(errSayiAraligi);
+        n = n * t + static_cast<uint64_t>(d);
+    }
+    return eksi ? static_cast<int64_t>(0 - n) : static_cast<int64_t>(n);
 }
 
 }  // namespace zentrik

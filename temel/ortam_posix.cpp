@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "temel/errno_posix.hpp"
 #include "temel/ortam.hpp"
 
 namespace zentrik {
@@ -32,7 +32,7 @@ Sonuc<std::string> evDizini() {
 Sonuc<std::string> makineAdi() {
     char ad[256] = {};
     if (::gethostname(ad, sizeof ad - 1) != 0) {
-        return hataDon(Hata(std::string("gethostname: ") + std::strerror(errno)));
+        return hataDon(Hata("gethostname: " + errnoMetni(errno)));
     }
     return std::string(ad);
 }
@@ -41,8 +41,7 @@ Sonuc<std::string> calistirilabilirYolu() {
     std::vector<char> tampon(4096);
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", tampon.data(), tampon.size());
-        if (n < 0)
-            return hataDon(Hata(std::string("readlink /proc/self/exe: ") + std::strerror(errno)));
+        if (n < 0) return hataDon(Hata("readlink /proc/self/exe: " + errnoMetni(errno)));
         if (static_cast<size_t>(n) < tampon.size())
             return std::string(tampon.data(), static_cast<size_t>(n));
         tampon.resize(tampon.size() * 2);

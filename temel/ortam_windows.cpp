@@ -7,14 +7,6 @@
 
 namespace zentrik {
 
-namespace {
-
-Hata sistemHatasi(const char* islem) {
-    return Hata(std::string(islem) + ": " + winapiHataMetni(GetLastError()));
-}
-
-}  // namespace
-
 std::string ortamDegiskeni(const std::string& ad) {
     const std::wstring genisAd = genis(ad);
     std::wstring tampon(256, L'\0');
@@ -44,7 +36,7 @@ Sonuc<std::string> makineAdi() {
         }
         // On ERROR_MORE_DATA `n` holds the size needed, terminating zero included.
         if (GetLastError() != ERROR_MORE_DATA || n <= tampon.size()) {
-            return hataDon(sistemHatasi("GetComputerNameExW"));
+            return hataDon(winapiHatasi("GetComputerNameExW: ", GetLastError()));
         }
         tampon.resize(n);
     }
@@ -56,9 +48,10 @@ Sonuc<std::string> calistirilabilirYolu() {
     for (;;) {
         const DWORD n =
             GetModuleFileNameW(nullptr, tampon.data(), static_cast<DWORD>(tampon.size()));
-        if (n == 0) return hataDon(sistemHatasi("GetModuleFileNameW"));
+        if (n == 0) return hataDon(winapiHatasi("GetModuleFileNameW: ", GetLastError()));
         if (n < tampon.size()) return dar(std::wstring_view(tampon.data(), n));
-        if (tampon.size() >= 32768) return hataDon(sistemHatasi("GetModuleFileNameW"));
+        if (tampon.size() >= 32768)
+            return hataDon(winapiHatasi("GetModuleFileNameW: ", GetLastError()));
         tampon.resize(tampon.size() * 2);
     }
 }

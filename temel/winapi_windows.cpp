@@ -41,4 +41,8 @@ std::string winapiHataMetni(DWORD kod, HMODULE kaynak) {
     return "winapi error #" + std::to_string(kod);
 }
 
+Hata winapiHatasi(std::string_view onEk, DWORD kod) {
+    return Hata(std::string(onEk) + winapiHataMetni(kod));
+}
+
 }  // namespace zentrik

@@ -1,11 +1,13 @@
 // Shared by every _windows unit: texts across the UTF-16 boundary and status
-// codes as text.
+// codes as text and as errors.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+
+#include "temel/hata.hpp"
 
 namespace zentrik {
 
@@ -18,5 +20,7 @@ std::string dar(std::wstring_view s);
 // #N" when there is none. With `kaynak`, the text is looked up in that module
 // too (WinHTTP keeps its messages in winhttp.dll).
 std::string winapiHataMetni(DWORD kod, HMODULE kaynak = nullptr);
+// `onEk` followed by that text, as a plain error.
+Hata winapiHatasi(std::string_view onEk, DWORD kod);
 
 }  // namespace zentrik

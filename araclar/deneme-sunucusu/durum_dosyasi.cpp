@@ -1,13 +1,9 @@
 #include "araclar/deneme-sunucusu/durum_dosyasi.hpp"
 
-#include <fcntl.h>
 #include <rapidjson/prettywriter.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "araclar/deneme-sunucusu/json.hpp"
+#include "temel/dosya.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::deneme {
@@ -208,40 +204,12 @@ Sonuc<Veri> coz(const std::string& icerik) {
     return v;
 }
 
-Hata sistemHatasi(const std::string& ne, const std::filesystem::path& dosya) {
-    return Hata(ne + " " + tirnakla(dosya.string()) + ": " + std::strerror(errno));
-}
-
-Hata hepsiniYaz(int fd, std::string_view veri) {
-    while (!veri.empty()) {
-        ssize_t n = ::write(fd, veri.data(), veri.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Hata(std::strerror(errno));
-        veri.remove_prefix(static_cast<size_t>(n));
-    }
-    return {};
-}
-
 }  // namespace
 
 Sonuc<Veri> veriOku(const std::filesystem::path& dosya) {
-    int fd = ::open(dosya.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return Veri{};
-    if (fd < 0) return hataDon(sistemHatasi("durum dosyasi acilamadi", dosya));
-    std::string icerik;
-    char tampon[1 << 16];
-    ssize_t n;
-    while ((n = ::read(fd, tampon, sizeof tampon)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            Hata h = sistemHatasi("durum dosyasi okunamadi", dosya);
-            ::close(fd);
-            return hataDon(h);
-        }
-        icerik.append(tampon, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    auto v = coz(icerik);
+    const Sonuc<std::string> icerik = dosyaOku(dosya.string());
+    if (!icerik && icerik.error().iceriyor(errDosyaYok)) return Veri{};
+    Sonuc<Veri> v = icerik ? coz(*icerik) : hataDon(icerik.error());
     if (!v) {
         return hataDon(
             Hata::sar("durum dosyasi " + tirnakla(dosya.string()) + " okunamadi: ", v.error()));
@@ -250,16 +218,7 @@ Sonuc<Veri> veriOku(const std::filesystem::path& dosya) {
 }
 
 Hata veriYaz(const std::filesystem::path& dosya, const Veri& veri) {
-    std::filesystem::path gecici = dosya;
-    gecici += ".gecici";
-    int fd = ::open(gecici.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return sistemHatasi("durum dosyasi yazilamadi", gecici);
-    Hata h = hepsiniYaz(fd, belge(veri));
-    if (!h && ::fsync(fd) != 0) h = Hata(std::strerror(errno));
-    if (::close(fd) != 0 && !h) h = Hata(std::strerror(errno));
-    if (!h && ::rename(gecici.c_str(), dosya.c_str()) != 0) h = Hata(std::strerror(errno));
-    if (h) {
-        ::unlink(gecici.c_str());
+    if (Hata h = dosyaDegistir(dosya.string(), belge(veri))) {
         return Hata::sar("durum dosyasi " + tirnakla(dosya.string()) + " yazilamadi: ", h);
     }
     return {};

@@ -5,7 +5,9 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "temel/errno_posix.hpp"
+#include "temel/metin.hpp"
 
 namespace zentrik::deneme {
 
@@ -16,20 +18,16 @@ Sonuc<std::string> rastgeleBaytlar(size_t n) {
     for (size_t dolu = 0; dolu < n;) {
         ssize_t r = getrandom(b.data() + dolu, n - dolu, 0);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return hataDon(Hata(std::string("getrandom: ") + std::strerror(errno)));
+        if (r < 0) return hataDon(Hata("getrandom: " + errnoMetni(errno)));
         dolu += static_cast<size_t>(r);
     }
     return b;
 }
 
 std::string hex(std::string_view b) {
-    static constexpr char rakam[] = "0123456789abcdef";
     std::string o;
     o.reserve(b.size() * 2);
-    for (unsigned char c : b) {
-        o += rakam[c >> 4];
-        o += rakam[c & 15];
-    }
+    for (const unsigned char c : b) hexEkle(o, c, 2);
     return o;
 }
 

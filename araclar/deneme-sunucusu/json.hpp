@@ -6,12 +6,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "temel/hata.hpp"
+#include "temel/metin.hpp"
 
 namespace zentrik::deneme {
 
@@ -30,12 +30,8 @@ inline Sonuc<rapidjson::Document> jsonCoz(std::string_view metin) {
 inline const rapidjson::Value* uye(const rapidjson::Value& nesne, std::string_view ad) {
     if (!nesne.IsObject()) return nullptr;
     for (const auto& m : nesne.GetObject()) {
-        std::string_view n(m.name.GetString(), m.name.GetStringLength());
-        const auto kucuk = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (std::equal(n.begin(), n.end(), ad.begin(), ad.end(),
-                       [&](char a, char b) { return kucuk(a) == kucuk(b); })) {
-            return &m.value;
-        }
+        const std::string_view n(m.name.GetString(), m.name.GetStringLength());
+        if (asciiHarfDuyarsizEsit(n, ad)) return &m.value;
     }
     return nullptr;
 }

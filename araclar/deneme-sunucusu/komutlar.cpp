@@ -5,15 +5,13 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <charconv>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 
 #include "araclar/deneme-sunucusu/durum.hpp"
 #include "araclar/deneme-sunucusu/json.hpp"
 #include "araclar/deneme-sunucusu/servis.hpp"
+#include "temel/bayrak.hpp"
+#include "temel/dosya.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::deneme {
@@ -30,34 +28,49 @@ constexpr const char* kullanim =
     "  deneme-sunucusu dusur -adet N [-port 8765]\n"
     "  deneme-sunucusu iptal -ajan ID [-port 8765]\n";
 
-using Secenekler = std::map<std::string, std::string>;
+// Every option of every command; a command defines the ones it takes.
+struct Secenekler {
+    int64_t port = 0;
+    int64_t kiraMs = 0;
+    int64_t adet = 0;
+    std::string durum, ajan, hedef, ham, metin, termal;
+    const BayrakKumesi* kume = nullptr;  // the parsed command line
+
+    bool verildi(const std::string& ad) const { return kume->verildi(ad); }
+};
 
 struct Komut {
     std::string ad;
-    std::vector<std::string> secenekler;
+    std::function<void(BayrakKumesi&, Secenekler&)> tanimla;
     std::function<Hata(const Secenekler&, std::ostream& cikti)> calistir;
 };
 
-Sonuc<int64_t> sayiOku(const Secenekler& s, const std::string& ad, int64_t varsayilan, int64_t enAz,
-                       int64_t enCok) {
-    auto it = s.find(ad);
-    if (it == s.end()) return varsayilan;
-    int64_t n = 0;
-    const std::string& m = it->second;
-    auto [son, hata] = std::from_chars(m.data(), m.data() + m.size(), n);
-    if (hata != std::errc() || son != m.data() + m.size() || n < enAz || n > enCok) {
-        return hataDon(Hata("-" + ad + " " + std::to_string(enAz) + " ile " +
-                            std::to_string(enCok) + " arasinda bir sayi olmali"));
+// The option parser writes its errors and usage to the error stream.
+class AkisYazari final : public Yazar {
+  public:
+    explicit AkisYazari(std::ostream& akis) : akis_(akis) {}
+    YazmaSonucu Write(std::string_view veri) override {
+        akis_.write(veri.data(), static_cast<std::streamsize>(veri.size()));
+        if (!akis_) return {0, Hata("hata akisina yazilamadi")};
+        return {veri.size(), {}};
     }
-    return n;
+
+  private:
+    std::ostream& akis_;
+};
+
+Hata aralikta(int64_t deger, const std::string& ad, int64_t enAz, int64_t enCok) {
+    if (deger >= enAz && deger <= enCok) return {};
+    return Hata("-" + ad + " " + std::to_string(enAz) + " ile " + std::to_string(enCok) +
+                " arasinda bir sayi olmali");
 }
 
-Sonuc<std::string> dosyaOku(const std::string& yol) {
-    std::ifstream f(yol, std::ios::binary);
-    if (!f) return hataDon(Hata("dosya okunamadi: " + tirnakla(yol)));
-    std::ostringstream icerik;
-    icerik << f.rdbuf();
-    return icerik.str();
+void portTanimla(BayrakKumesi& k, Secenekler& s) {
+    k.tamsayi(&s.port, "port", varsayilanPort, "calisan deneme-sunucusunun portu");
+}
+
+void ajanTanimla(BayrakKumesi& k, Secenekler& s) {
+    k.metin(&s.ajan, "ajan", "", "ajanin kimligi (ajan-1 gibi)");
 }
 
 std::string guzelYaz(const std::string& json) {
@@ -73,14 +86,13 @@ std::string guzelYaz(const std::string& json) {
 // One request to the running service; the reply body when it is a success.
 Sonuc<std::string> yonet(const Secenekler& s, const std::string& yol,
                          const std::optional<std::string>& govde = std::nullopt) {
-    auto port = sayiOku(s, "port", varsayilanPort, 1, 65535);
-    if (!port) return hataDon(port.error());
-    httplib::Client c("127.0.0.1", static_cast<int>(*port));
+    if (Hata h = aralikta(s.port, "port", 1, 65535)) return hataDon(h);
+    httplib::Client c("127.0.0.1", static_cast<int>(s.port));
     c.set_connection_timeout(5);
     c.set_read_timeout(30);
     auto y = govde ? c.Post(yol, *govde, "application/json") : c.Get(yol);
     if (!y) {
-        return hataDon(Hata("127.0.0.1:" + std::to_string(*port) +
+        return hataDon(Hata("127.0.0.1:" + std::to_string(s.port) +
                             " ulasilamadi: " + httplib::to_string(y.error())));
     }
     if (y->status / 100 == 2) return y->body;
@@ -109,23 +121,23 @@ Hata listele(const Secenekler& s, const std::string& ne, std::ostream& cikti) {
 }
 
 Sonuc<std::pair<std::string, std::string>> isGovdesi(const Secenekler& s) {
-    int verilen = static_cast<int>(s.count("ham") + s.count("metin") + s.count("termal"));
+    const int verilen = int{s.verildi("ham")} + int{s.verildi("metin")} + int{s.verildi("termal")};
     if (verilen != 1) return hataDon(Hata("-ham, -metin ve -termal'den tam olarak biri gerekli"));
-    if (s.count("metin")) return std::pair{std::string("HAM"), s.at("metin")};
-    const bool termal = s.count("termal") != 0;
-    auto icerik = dosyaOku(s.at(termal ? "termal" : "ham"));
+    if (s.verildi("metin")) return std::pair{std::string("HAM"), s.metin};
+    const bool termal = s.verildi("termal");
+    auto icerik = dosyaOku(termal ? s.termal : s.ham);
     if (!icerik) return hataDon(icerik.error());
     return std::pair{std::string(termal ? "TERMAL" : "HAM"), std::move(*icerik)};
 }
 
 Hata isEkle(const Secenekler& s, std::ostream& cikti) {
-    if (!s.count("ajan") || !s.count("hedef")) return Hata("-ajan ve -hedef gerekli");
+    if (!s.verildi("ajan") || !s.verildi("hedef")) return Hata("-ajan ve -hedef gerekli");
     auto govde = isGovdesi(s);
     if (!govde) return govde.error();
     std::string istek = jsonYaz([&](JsonYazici& w) {
         w.StartObject();
-        w.Key("ajanId"), w.String(s.at("ajan"));
-        w.Key("hedef"), w.String(s.at("hedef"));
+        w.Key("ajanId"), w.String(s.ajan);
+        w.Key("hedef"), w.String(s.hedef);
         w.Key("bicim"), w.String(govde->first);
         w.Key("govde"), w.String(base64Kodla(govde->second));
         w.EndObject();
@@ -134,25 +146,22 @@ Hata isEkle(const Secenekler& s, std::ostream& cikti) {
 }
 
 Hata sonuclariDusur(const Secenekler& s) {
-    auto adet = sayiOku(s, "adet", -1, 0, 1000000);
-    if (!adet) return adet.error();
-    if (*adet < 0) return Hata("-adet gerekli");
-    auto y = yonet(s, "/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(*adet) + "}");
+    if (!s.verildi("adet")) return Hata("-adet gerekli");
+    if (Hata h = aralikta(s.adet, "adet", 0, 1000000)) return h;
+    auto y = yonet(s, "/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(s.adet) + "}");
     return y ? Hata() : y.error();
 }
 
 Hata iptalEt(const Secenekler& s) {
-    if (!s.count("ajan")) return Hata("-ajan gerekli");
-    auto y = yonet(s, "/yonetim/ajanlar/" + s.at("ajan") + "/iptal", "");
+    if (!s.verildi("ajan")) return Hata("-ajan gerekli");
+    auto y = yonet(s, "/yonetim/ajanlar/" + s.ajan + "/iptal", "");
     return y ? Hata() : y.error();
 }
 
 Hata calis(const Secenekler& s, std::ostream& cikti) {
-    auto port = sayiOku(s, "port", varsayilanPort, 0, 65535);
-    if (!port) return port.error();
-    auto kiraMs = sayiOku(s, "kira-ms", 60000, 1, int64_t{24} * 3600 * 1000);
-    if (!kiraMs) return kiraMs.error();
-    const std::string dosya = s.count("durum") ? s.at("durum") : "deneme-sunucusu.json";
+    if (Hata h = aralikta(s.port, "port", 0, 65535)) return h;
+    if (Hata h = aralikta(s.kiraMs, "kira-ms", 1, int64_t{24} * 3600 * 1000)) return h;
+    const std::string& dosya = s.durum;
 
     // Blocked before any thread starts, so every thread leaves them to sigwait below.
     sigset_t durdurma;
@@ -162,10 +171,10 @@ Hata calis(const Secenekler& s, std::ostream& cikti) {
     pthread_sigmask(SIG_BLOCK, &durdurma, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    auto durum = Durum::ac(dosya, gercekSaat(), std::chrono::milliseconds(*kiraMs));
+    auto durum = Durum::ac(dosya, gercekSaat(), std::chrono::milliseconds(s.kiraMs));
     if (!durum) return durum.error();
     Servis servis(**durum);
-    auto kullanilan = servis.baslat(static_cast<int>(*port));
+    auto kullanilan = servis.baslat(static_cast<int>(s.port));
     if (!kullanilan) return kullanilan.error();
     cikti << "deneme-sunucusu dinliyor: http://127.0.0.1:" << *kullanilan << " (durum "
           << tirnakla(dosya) << ")" << std::endl;
@@ -177,47 +186,51 @@ Hata calis(const Secenekler& s, std::ostream& cikti) {
 }
 
 Komut listeKomutu(const std::string& ne) {
-    return {ne, {"port"}, [ne](const Secenekler& s, std::ostream& cikti) {
-                return listele(s, ne, cikti);
-            }};
+    return {ne, portTanimla,
+            [ne](const Secenekler& s, std::ostream& cikti) { return listele(s, ne, cikti); }};
 }
 
 const std::vector<Komut>& komutlar() {
     static const std::vector<Komut> tablo = {
-        {"calis", {"port", "durum", "kira-ms"}, calis},
-        {"kod",
-         {"port"},
+        {"calis",
+         [](BayrakKumesi& k, Secenekler& s) {
+             k.tamsayi(&s.port, "port", varsayilanPort, "dinlenen port (0 bos bir port secer)");
+             k.metin(&s.durum, "durum", "deneme-sunucusu.json", "durumun tutuldugu dosya");
+             k.tamsayi(&s.kiraMs, "kira-ms", 60000, "verilen bir isin kira suresi (milisaniye)");
+         },
+         calis},
+        {"kod", portTanimla,
          [](const Secenekler& s, std::ostream& cikti) {
              return uyeYaz(yonet(s, "/yonetim/kod", ""), "kod", cikti);
          }},
         {"is",
-         {"port", "ajan", "hedef", "ham", "metin", "termal"},
-         [](const Secenekler& s, std::ostream& cikti) { return isEkle(s, cikti); }},
+         [](BayrakKumesi& k, Secenekler& s) {
+             portTanimla(k, s);
+             ajanTanimla(k, s);
+             k.metin(&s.hedef, "hedef", "", "isin hedefi (tcp:HOST:PORT ya da spooler:AD)");
+             k.metin(&s.ham, "ham", "", "govdesi bu dosya olan HAM is");
+             k.metin(&s.metin, "metin", "", "govdesi bu metin olan HAM is");
+             k.metin(&s.termal, "termal", "", "bu dosyadaki fis belgesiyle TERMAL is");
+         },
+         isEkle},
         listeKomutu("ajanlar"),
         listeKomutu("yazicilar"),
         listeKomutu("isler"),
         listeKomutu("sonuclar"),
         {"dusur",
-         {"port", "adet"},
+         [](BayrakKumesi& k, Secenekler& s) {
+             portTanimla(k, s);
+             k.tamsayi(&s.adet, "adet", 0, "500 ile yanitlanacak sonraki gecerli sonuc sayisi");
+         },
          [](const Secenekler& s, std::ostream&) { return sonuclariDusur(s); }},
-        {"iptal", {"port", "ajan"}, [](const Secenekler& s, std::ostream&) { return iptalEt(s); }},
+        {"iptal",
+         [](BayrakKumesi& k, Secenekler& s) {
+             portTanimla(k, s);
+             ajanTanimla(k, s);
+         },
+         [](const Secenekler& s, std::ostream&) { return iptalEt(s); }},
     };
     return tablo;
-}
-
-// "-ad deger" pairs, each option at most once and only those the command knows.
-Sonuc<Secenekler> ayristir(const Komut& k, const std::vector<std::string>& argumanlar) {
-    Secenekler s;
-    for (size_t i = 1; i < argumanlar.size(); i += 2) {
-        const std::string& a = argumanlar[i];
-        const std::string ad = a.size() > 1 && a[0] == '-' ? a.substr(1) : "";
-        if (std::find(k.secenekler.begin(), k.secenekler.end(), ad) == k.secenekler.end()) {
-            return hataDon(Hata("bilinmeyen secenek: " + a));
-        }
-        if (i + 1 == argumanlar.size()) return hataDon(Hata(a + " icin deger gerekli"));
-        if (!s.emplace(ad, argumanlar[i + 1]).second) return hataDon(Hata(a + " iki kez verildi"));
-    }
-    return s;
 }
 
 }  // namespace
@@ -233,12 +246,20 @@ int komutCalistir(const std::vector<std::string>& argumanlar, std::ostream& cikt
         hataCikti << kullanim;
         return 2;
     }
-    auto secenekler = ayristir(*k, argumanlar);
-    if (!secenekler) {
-        hataCikti << "hata: " << secenekler.error().metin() << "\n" << kullanim;
+    AkisYazari hata(hataCikti);
+    BayrakKumesi kume("deneme-sunucusu " + k->ad, hata);
+    Secenekler secenekler;
+    k->tanimla(kume, secenekler);
+    if (Hata h = kume.ayristir({argumanlar.begin() + 1, argumanlar.end()})) {
+        return h.iceriyor(errYardimIstendi) ? 0 : 2;
+    }
+    if (!kume.kalanlar().empty()) {
+        hataCikti << "hata: beklenmeyen arguman " << tirnakla(kume.kalanlar().front()) << "\n";
+        kume.kullanimYaz();
         return 2;
     }
-    if (Hata h = k->calistir(*secenekler, cikti)) {
+    secenekler.kume = &kume;
+    if (Hata h = k->calistir(secenekler, cikti)) {
         hataCikti << "hata: " << h.metin() << "\n";
         return 1;
     }

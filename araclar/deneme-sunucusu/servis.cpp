@@ -1,8 +1,5 @@
 #include "araclar/deneme-sunucusu/servis.hpp"
 
-#include <cctype>
-#include <charconv>
-
 #include "araclar/deneme-sunucusu/json.hpp"
 #include "temel/metin.hpp"
 
@@ -22,9 +19,7 @@ std::string belirtecAl(const Request& r) {
     const std::string baslik = r.get_header_value("Authorization");
     constexpr std::string_view sema = "bearer ";
     if (baslik.size() <= sema.size()) return {};
-    for (size_t i = 0; i < sema.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(baslik[i])) != sema[i]) return {};
-    }
+    if (!asciiHarfDuyarsizEsit(std::string_view(baslik).substr(0, sema.size()), sema)) return {};
     return baslik.substr(sema.size());
 }
 
@@ -185,11 +180,9 @@ void Servis::ajanYollariniKur() {
               yetkili([this](const std::string& ajanId, const Request& r, Response& y) {
                   int64_t bekle = 0;
                   if (r.has_param("bekle")) {
-                      const std::string s = r.get_param_value("bekle");
-                      auto [son, hata] = std::from_chars(s.data(), s.data() + s.size(), bekle);
-                      if (hata != std::errc() || son != s.data() + s.size()) {
-                          return hataYanitla(y, 400, "bekle gecersiz");
-                      }
+                      const Sonuc<int64_t> n = tamsayiOku(r.get_param_value("bekle"), 10);
+                      if (!n) return hataYanitla(y, 400, "bekle gecersiz");
+                      bekle = *n;
                   }
                   bekle = std::clamp<int64_t>(bekle, 0, enUzunBekleme);
                   auto is = durum_.isBekle(ajanId, virgulleBol(r.get_param_value("bicimler")),

@@ -4,12 +4,12 @@
 #include <httplib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <sstream>
 
 #include "araclar/deneme-sunucusu/json.hpp"
 #include "araclar/deneme-sunucusu/komutlar.hpp"
+#include "temel/dosya.hpp"
 #include "testler/sanal_saat.hpp"
 
 namespace zentrik::deneme {
@@ -28,12 +28,7 @@ struct VerilenIs {
     std::string jeton;
 };
 
-std::string dosyaIcerigi(const fs::path& yol) {
-    std::ifstream f(yol, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+std::string dosyaIcerigi(const fs::path& yol) { return dosyaOku(yol.string()).value_or(""); }
 
 rapidjson::Document coz(const std::string& metin) {
     auto d = jsonCoz(metin);
@@ -384,7 +379,7 @@ TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
 
 TEST_F(DenemeSunucusu, BozukDurumDosyasiOkunmazVeEzilmez) {
     durdur();
-    std::ofstream(dizin_ / "durum.json") << "{bozuk";
+    ASSERT_FALSE(dosyaYaz((dizin_ / "durum.json").string(), "{bozuk"));
     auto d = Durum::ac(dizin_ / "durum.json", saat_, 60s);
     ASSERT_FALSE(d.has_value());
     EXPECT_EQ(d.error().metin(), "durum dosyasi \"" + (dizin_ / "durum.json").string() +
@@ -409,7 +404,7 @@ TEST_F(DenemeSunucusu, KomutSatiriCalisanSunucuyuSurer) {
     ASSERT_EQ(eslestirmeIstegi(cikti.substr(0, 8))->status, 200);
 
     const fs::path fis = dizin_ / "fis.json";
-    std::ofstream(fis) << R"({"surum":1})";
+    ASSERT_FALSE(dosyaYaz(fis.string(), R"({"surum":1})"));
     ASSERT_EQ(calistir({"is", "-ajan", "ajan-1", "-hedef", "spooler:Kasa", "-termal", fis.string()},
                        cikti, hata),
               0)
@@ -419,6 +414,13 @@ TEST_F(DenemeSunucusu, KomutSatiriCalisanSunucuyuSurer) {
     EXPECT_EQ(is.bicim, "TERMAL");
     EXPECT_EQ(is.hedef, "spooler:Kasa");
     EXPECT_EQ(is.govde, R"({"surum":1})");
+
+    // An empty text is given all the same: the job's body is empty.
+    ASSERT_EQ(calistir({"is", "-ajan", "ajan-1", "-hedef", "tcp:h:1", "-metin", ""}, cikti, hata),
+              0)
+        << hata;
+    EXPECT_EQ(cikti, "is-2\n");
+    EXPECT_EQ(durum_->anlikGoruntu().isler.at(1).govde, "");
 
     ASSERT_EQ(calistir({"isler"}, cikti, hata), 0);
     EXPECT_NE(cikti.find("\"durum\": \"sirada\""), std::string::npos) << cikti;
@@ -430,6 +432,44 @@ TEST_F(DenemeSunucusu, KomutSatiriCalisanSunucuyuSurer) {
     EXPECT_EQ(hata, "hata: -ham, -metin ve -termal'den tam olarak biri gerekli\n");
     EXPECT_EQ(calistir({"yok"}, cikti, hata), 2);
     EXPECT_EQ(hata.rfind("kullanim:\n", 0), 0u);
+}
+
+TEST(Komutlar, SecenekleriDenetler) {
+    const std::string kodKullanimi =
+        "Usage of deneme-sunucusu kod:\n"
+        "  -port int\n"
+        "    \tcalisan deneme-sunucusunun portu (default 8765)\n";
+    struct Durum {
+        std::vector<std::string> argumanlar;
+        int kod;
+        std::string hata;
+    };
+    const Durum durumlar[] = {
+        {{"kod", "-x"}, 2, "flag provided but not defined: -x\n" + kodKullanimi},
+        {{"kod", "-port"}, 2, "flag needs an argument: -port\n" + kodKullanimi},
+        {{"kod", "-port", "x"},
+         2,
+         "invalid value \"x\" for flag -port: parse error\n" + kodKullanimi},
+        {{"kod", "fazla", "-port", "1"}, 2, "hata: beklenmeyen arguman \"fazla\"\n" + kodKullanimi},
+        {{"kod", "-h"}, 0, kodKullanimi},
+        {{"kod", "-port", "0"}, 1, "hata: -port 1 ile 65535 arasinda bir sayi olmali\n"},
+        {{"calis", "-port", "65536"}, 1, "hata: -port 0 ile 65535 arasinda bir sayi olmali\n"},
+        {{"calis", "-kira-ms", "0"}, 1, "hata: -kira-ms 1 ile 86400000 arasinda bir sayi olmali\n"},
+        {{"dusur"}, 1, "hata: -adet gerekli\n"},
+        {{"dusur", "-adet", "-1"}, 1, "hata: -adet 0 ile 1000000 arasinda bir sayi olmali\n"},
+        {{"iptal"}, 1, "hata: -ajan gerekli\n"},
+        {{"is", "-hedef", "tcp:h:1", "-metin", "x"}, 1, "hata: -ajan ve -hedef gerekli\n"},
+        {{"is", "-ajan", "a", "-hedef", "h", "-metin", "x", "-ham", "x"},
+         1,
+         "hata: -ham, -metin ve -termal'den tam olarak biri gerekli\n"},
+    };
+    for (const Durum& d : durumlar) {
+        std::ostringstream cikti, hata;
+        EXPECT_EQ(komutCalistir(d.argumanlar, cikti, hata), d.kod)
+            << ::testing::PrintToString(d.argumanlar);
+        EXPECT_EQ(hata.str(), d.hata);
+        EXPECT_EQ(cikti.str(), "");
+    }
 }
 
 }  // namespace

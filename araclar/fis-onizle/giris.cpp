@@ -2,27 +2,21 @@
 //
 // Writes the PNG of what the receipt document BELGE prints ("-" reads standard
 // input), or prints the agent's message for it and exits with 1.
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "araclar/fis-onizle/onizleme.hpp"
 #include "araclar/sanal-yazici/png.hpp"
+#include "temel/dosya.hpp"
 
 namespace {
 
-bool oku(const std::string& yol, std::string& govde) {
+zentrik::Sonuc<std::string> oku(const std::string& yol) {
+    if (yol != "-") return zentrik::dosyaOku(yol);
     std::ostringstream o;
-    if (yol == "-") {
-        o << std::cin.rdbuf();
-    } else {
-        std::ifstream f(yol, std::ios::binary);
-        if (!f) return false;
-        o << f.rdbuf();
-    }
-    govde = o.str();
-    return true;
+    o << std::cin.rdbuf();
+    return o.str();
 }
 
 }  // namespace
@@ -32,12 +26,12 @@ int main(int argc, char** argv) {
         std::cerr << "kullanim: fis-onizle BELGE FIS.png   (BELGE - ise standart girdi)\n";
         return 2;
     }
-    std::string govde;
-    if (!oku(argv[1], govde)) {
-        std::cerr << "okunamadi: " << argv[1] << "\n";
+    const auto govde = oku(argv[1]);
+    if (!govde) {
+        std::cerr << govde.error().metin() << "\n";
         return 1;
     }
-    const auto kagit = zentrik::fisKagidi(govde);
+    const auto kagit = zentrik::fisKagidi(*govde);
     if (!kagit) {
         std::cerr << kagit.error().metin() << "\n";
         return 1;

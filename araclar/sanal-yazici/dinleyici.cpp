@@ -9,14 +9,17 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
-#include <cstring>
-#include <fstream>
+#include <climits>
+#include <cstdio>
 #include <list>
+#include <optional>
 #include <thread>
 
 #include "araclar/sanal-yazici/escpos.hpp"
 #include "araclar/sanal-yazici/png.hpp"
+#include "temel/adres.hpp"
+#include "temel/dosya.hpp"
+#include "temel/errno_posix.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::sanal {
@@ -35,8 +38,6 @@ constexpr int kKucukTampon = 4096;
 // size, and loopback's 64 KiB segments let it take megabytes before a write
 // waits. With these it takes a few hundred KiB.
 constexpr int kKucukParca = 536;
-
-Hata sistemHatasi(const std::string& ne) { return Hata(ne + ": " + std::strerror(errno)); }
 
 bool geriDonusMu(const sockaddr* a) {
     if (a->sa_family == AF_INET) {
@@ -59,20 +60,11 @@ int sonIsNo(const std::filesystem::path& dizin) {
     std::error_code e;
     for (const auto& g : std::filesystem::directory_iterator(dizin, e)) {
         const std::string ad = g.path().filename().string();
-        int no = 0;
-        if (ad.starts_with("is-") &&
-            std::from_chars(ad.data() + 3, ad.data() + ad.size(), no).ec == std::errc()) {
-            son = std::max(son, no);
-        }
+        if (!ad.starts_with("is-")) continue;
+        const Sonuc<int64_t> no = tamsayiOku(ad.substr(3, ad.find('.') - 3), 10);
+        if (no && *no > son && *no < INT_MAX) son = static_cast<int>(*no);
     }
     return son;
-}
-
-Hata dosyaYaz(const std::filesystem::path& yol, std::string_view icerik) {
-    std::ofstream f(yol, std::ios::binary | std::ios::trunc);
-    f.write(icerik.data(), static_cast<std::streamsize>(icerik.size()));
-    f.close();
-    return f ? Hata() : Hata("yazilamadi: " + yol.string());
 }
 
 // Set on the listening socket, so every accepted connection has them from
@@ -99,18 +91,12 @@ Sonuc<Kip> kipOku(const std::string& ad) {
 }
 
 Sonuc<std::unique_ptr<SanalYazici>> SanalYazici::ac(Ayarlar a) {
-    const size_t ikiNokta = a.adres.rfind(':');
-    uint16_t port = 0;
-    const char* portSonu = a.adres.data() + a.adres.size();
-    if (ikiNokta == std::string::npos ||
-        std::from_chars(a.adres.data() + ikiNokta + 1, portSonu, port).ptr != portSonu) {
+    const std::optional<HostPort> hp = hostPortAyir(a.adres);
+    const Sonuc<int64_t> port = hp ? tamsayiOku(hp->port, 10) : hataDon(errSayiGecersiz);
+    if (!port || *port < 0 || *port > 65535) {
         return hataDon(Hata("adres host:port biciminde olmali: " + tirnakla(a.adres)));
     }
-    std::string host = a.adres.substr(0, ikiNokta);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-        host = host.substr(1, host.size() - 2);
-    }
-    if (host == "localhost") host = "127.0.0.1";
+    const std::string host = hp->host == "localhost" ? "127.0.0.1" : hp->host;
     std::error_code e;
     std::filesystem::create_directories(a.dizin, e);
     if (e) return hataDon(Hata("dizin olusturulamadi (" + a.dizin.string() + "): " + e.message()));
@@ -119,7 +105,7 @@ Sonuc<std::unique_ptr<SanalYazici>> SanalYazici::ac(Ayarlar a) {
     ipucu.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
     ipucu.ai_socktype = SOCK_STREAM;
     addrinfo* ad = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &ipucu, &ad) != 0 ||
+    if (getaddrinfo(host.c_str(), std::to_string(*port).c_str(), &ipucu, &ad) != 0 ||
         !geriDonusMu(ad->ai_addr)) {
         if (ad != nullptr) freeaddrinfo(ad);
         return hataDon(
@@ -133,7 +119,7 @@ Sonuc<std::unique_ptr<SanalYazici>> SanalYazici::ac(Ayarlar a) {
     freeaddrinfo(ad);
     // A bound socket that does not listen refuses every connection.
     if (!bagli || (a.kip != Kip::reddet && listen(s, 16) != 0)) {
-        Hata h = sistemHatasi(a.adres);
+        Hata h(a.adres + ": " + errnoMetni(errno));
         if (s >= 0) close(s);
         return hataDon(h);
     }
@@ -152,10 +138,7 @@ SanalYazici::SanalYazici(Ayarlar a, int soket, std::string ip, uint16_t port)
 
 SanalYazici::~SanalYazici() { close(soket_); }
 
-std::string SanalYazici::adres() const {
-    const std::string ip = ip_.find(':') == std::string::npos ? ip_ : "[" + ip_ + "]";
-    return ip + ":" + std::to_string(port_);
-}
+std::string SanalYazici::adres() const { return hostPortBirlestir(ip_, std::to_string(port_)); }
 
 void SanalYazici::calistir(const Baglam& b) {
     struct Isci {
@@ -198,7 +181,8 @@ void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti) {
     }
     const int no = ++sonNo_;
     const std::filesystem::path binYolu = a_.dizin / isAdi(no, ".bin");
-    std::ofstream bin(binYolu, std::ios::binary | std::ios::trunc);
+    Sonuc<std::unique_ptr<Dosya>> bin = yazmayaAc(binYolu.string());
+    Hata binHatasi = bin ? (*bin)->Truncate(0) : bin.error();
     const size_t parca = a_.kip == Kip::yavas
                              ? static_cast<size_t>(std::clamp<int64_t>(a_.hiz / 10, 1, 1 << 16))
                              : size_t{1} << 16;
@@ -211,17 +195,22 @@ void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti) {
         if (!bekle(baglanti, POLLIN)) continue;
         const ssize_t n = recv(baglanti, tampon.data(), tampon.size(), 0);
         if (n <= 0) break;
-        bin.write(tampon.data(), n);
+        // After a failed write the job is still read to its end, so that the
+        // sender sees a printer that takes everything.
+        if (!binHatasi) binHatasi = (*bin)->Write({tampon.data(), static_cast<size_t>(n)}).hata;
         k.bayt += static_cast<size_t>(n);
         if (k.bayt <= kEnCokCozulen) is.append(tampon.data(), static_cast<size_t>(n));
         if (a_.kip == Kip::yavas) uyu(b, kAdim);
     }
     close(baglanti);
-    bin.close();
     if (bin) {
-        k.dosyalar.push_back(binYolu);
+        const Hata kapatma = (*bin)->Close();
+        if (!binHatasi) binHatasi = kapatma;
+    }
+    if (binHatasi) {
+        k.hata = binHatasi;
     } else {
-        k.hata = Hata("yazilamadi: " + binYolu.string());
+        k.dosyalar.push_back(binYolu);
     }
     cozVeKaydet(k, is);
     if (a_.isBitti) a_.isBitti(k);
@@ -248,7 +237,7 @@ void SanalYazici::cozVeKaydet(IsKaydi& k, const std::string& is) {
         }
     }
     const std::filesystem::path txtYolu = a_.dizin / isAdi(k.no, ".txt");
-    if (Hata h = dosyaYaz(txtYolu, dokum)) {
+    if (Hata h = dosyaYaz(txtYolu.string(), dokum)) {
         k.hata = h;
     } else {
         k.dosyalar.push_back(txtYolu);

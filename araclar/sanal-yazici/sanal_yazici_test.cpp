@@ -2,15 +2,14 @@
 #include <png.h>
 
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "ajan/yazici_tcp.hpp"
 #include "araclar/sanal-yazici/dinleyici.hpp"
 #include "araclar/sanal-yazici/escpos.hpp"
+#include "temel/dosya.hpp"
 #include "testler/gecici_dizin.hpp"
 
 namespace zentrik::sanal {
@@ -40,6 +39,7 @@ class CalisanYazici {
 
     std::string adres() const { return yazici_->adres(); }
     uint16_t port() const { return yazici_->port(); }
+    tcpAdresi hedef() const { return {"127.0.0.1", port(), std::to_string(port())}; }
     std::string yol(const std::string& ad) const { return dizin_.yol(ad); }
 
     // The first job kept, waiting up to 10 seconds for it.
@@ -60,12 +60,7 @@ class CalisanYazici {
     std::vector<IsKaydi> isler_;
 };
 
-std::string dosyaOku(const std::string& yol) {
-    std::ifstream f(yol, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+std::string dosyaIcerigi(const std::string& yol) { return dosyaOku(yol).value_or(""); }
 
 // The picture in a PNG file as rows of '#' (black) and '.' (white).
 std::vector<std::string> pngOku(const std::string& yol) {
@@ -107,7 +102,7 @@ TEST(SanalYazici, RasterBloklariKagidinResmiOlur) {
                            baytlar({0xF0, 0x0F, 0x81, 0x80, 0x00, 0xFF}) + rasterBasligi(0, 1, 2) +
                            baytlar({0xAA, 0x55}) + baytlar({0x1d, 'V', 'B', 0x00});
     CalisanYazici y(Kip::oku);
-    ASSERT_TRUE(tcpBas(y.adres(), is, 5s, 10s).bos());
+    ASSERT_TRUE(tcpBas(y.hedef(), is, 5s, 10s).bos());
     const std::optional<IsKaydi> k = y.ilkIs();
     ASSERT_TRUE(k.has_value());
     EXPECT_EQ(k->no, 1);
@@ -115,7 +110,7 @@ TEST(SanalYazici, RasterBloklariKagidinResmiOlur) {
     EXPECT_EQ(k->rasterBlogu, 2u);
     EXPECT_TRUE(k->hata.bos()) << k->hata.metin();
 
-    EXPECT_TRUE(dosyaOku(y.yol("is-0001.bin")) == is);
+    EXPECT_TRUE(dosyaIcerigi(y.yol("is-0001.bin")) == is);
     EXPECT_EQ(pngOku(y.yol("is-0001.png")), (std::vector<std::string>{
                                                 "####........####",
                                                 "#......##.......",
@@ -124,7 +119,7 @@ TEST(SanalYazici, RasterBloklariKagidinResmiOlur) {
                                                 ".#.#.#.#........",
                                             }));
     EXPECT_EQ(
-        dosyaOku(y.yol("is-0001.txt")),
+        dosyaIcerigi(y.yol("is-0001.txt")),
         "0000000  1b 40                       ESC @ baslat\n"
         "0000002  4d 65 72 68 61 62 61        \"Merhaba\"\n"
         "0000009  0a                          LF\n"
@@ -173,13 +168,13 @@ TEST(SanalYazici, ReddetmeKipindeBaglantiReddedilir) {
     const auto red = tcpAc({"127.0.0.1", y.port()}, std::chrono::steady_clock::now() + 5s);
     ASSERT_FALSE(red.has_value());
     EXPECT_FALSE(red.error().iceriyor(errTcpZamanAsimi));
-    EXPECT_EQ(tcpBas(y.adres(), "fis", 5s, 10s).metin(),
+    EXPECT_EQ(tcpBas(y.hedef(), "fis", 5s, 10s).metin(),
               "yaziciya baglanilamadi (" + y.adres() + "): " + red.error().metin());
 }
 
 TEST(SanalYazici, OkumayanKipYazmaSuresiniDoldurur) {
     CalisanYazici y(Kip::okuma);
-    const Hata h = tcpBas(y.adres(), std::string(32 << 20, 'x'), 5s, 300ms);
+    const Hata h = tcpBas(y.hedef(), std::string(32 << 20, 'x'), 5s, 300ms);
     EXPECT_TRUE(std::regex_match(
         h.metin(), std::regex(R"(yaziciya yazilamadi \(\d+/33554432 bayt\): zaman asimi)")))
         << h.metin();
@@ -190,12 +185,12 @@ TEST(SanalYazici, YavasKipHepsiniOkur) {
     const std::string is(20000, 'a');
     CalisanYazici y(Kip::yavas, 100000);
     const auto bas = std::chrono::steady_clock::now();
-    ASSERT_TRUE(tcpBas(y.adres(), is, 5s, 10s).bos());
+    ASSERT_TRUE(tcpBas(y.hedef(), is, 5s, 10s).bos());
     const std::optional<IsKaydi> k = y.ilkIs();
     ASSERT_TRUE(k.has_value());
     // 10000 bytes every 100 ms: two steps at the least.
     EXPECT_GE(std::chrono::steady_clock::now() - bas, 200ms);
-    EXPECT_TRUE(dosyaOku(y.yol("is-0001.bin")) == is);
+    EXPECT_TRUE(dosyaIcerigi(y.yol("is-0001.bin")) == is);
 }
 
 TEST(SanalYazici, YalnizcaGeriDonusAdresi) {
@@ -211,6 +206,20 @@ TEST(SanalYazici, YalnizcaGeriDonusAdresi) {
         EXPECT_TRUE(SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}}).has_value())
             << adres;
     }
+}
+
+TEST(SanalYazici, AdresHostPortBiciminde) {
+    const test::GeciciDizin dizin;
+    for (const char* adres : {"127.0.0.1", "::1:9100", "[::1]9100", "127.0.0.1:", "127.0.0.1:x",
+                              "127.0.0.1:65536", "127.0.0.1:-1"}) {
+        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}});
+        ASSERT_FALSE(y.has_value()) << adres;
+        EXPECT_EQ(y.error().metin(),
+                  std::string("adres host:port biciminde olmali: \"") + adres + "\"");
+    }
+    const auto y = SanalYazici::ac({"[::1]:0", dizin.yol(), Kip::oku, 0, {}, {}});
+    ASSERT_TRUE(y.has_value());
+    EXPECT_EQ((*y)->adres(), "[::1]:" + std::to_string((*y)->port()));
 }
 
 }  // namespace

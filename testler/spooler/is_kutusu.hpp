@@ -7,10 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "temel/dosya.hpp"
 
 namespace zentrik::test {
 
@@ -34,8 +35,9 @@ inline std::optional<std::string> sonrakiIs() {
         }
         std::this_thread::sleep_for(50ms);
     }
-    std::ifstream dosya(yol, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(dosya), {});
+    Sonuc<std::string> is = dosyaOku(yol.string());
+    if (!is) ADD_FAILURE() << is.error().metin();
+    return is ? std::optional<std::string>(std::move(*is)) : std::nullopt;
 }
 
 }  // namespace zentrik::test

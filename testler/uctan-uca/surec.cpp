@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "temel/dosya.hpp"
+#include "temel/errno_posix.hpp"
 
 extern char** environ;
 
@@ -35,7 +35,7 @@ Sonuc<Surec> Surec::baslat(const std::vector<std::string>& argumanlar,
     std::vector<std::string> arg = argumanlar, env = ortam;
     std::vector<char*> argv = isaretciler(arg), envp = isaretciler(env);
     const int cikti = open(ciktiDosyasi.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (cikti < 0) return hataDon(Hata(ciktiDosyasi + ": " + std::strerror(errno)));
+    if (cikti < 0) return hataDon(Hata(ciktiDosyasi + ": " + errnoMetni(errno)));
     const pid_t ebeveyn = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -53,7 +53,7 @@ Sonuc<Surec> Surec::baslat(const std::vector<std::string>& argumanlar,
     }
     const int hata = errno;
     close(cikti);
-    if (pid < 0) return hataDon(Hata(std::string("fork: ") + std::strerror(hata)));
+    if (pid < 0) return hataDon(Hata("fork: " + errnoMetni(hata)));
     setpgid(pid, pid);  // also here, so a signal sent right away reaches the group
     return Surec(pid);
 }
@@ -114,11 +114,6 @@ std::vector<std::string> ortamIle(const std::vector<std::string>& ekler) {
     return ortam;
 }
 
-std::string dosyaIcerigi(const std::string& yol) {
-    std::ifstream f(yol, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+std::string dosyaIcerigi(const std::string& yol) { return dosyaOku(yol).value_or(""); }
 
 }  // namespace zentrik::test
