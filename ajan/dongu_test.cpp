@@ -14,6 +14,7 @@
 #include "ajan/termal_gdi_cagrilari.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
+#include "testler/gunluk_mesajlari.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/yerel_http.hpp"
 
@@ -113,15 +114,7 @@ class SahteServis : public ::testing::Test {
     }
 
     // The log's messages, without the 20-character date and time in front.
-    std::vector<std::string> satirlar() {
-        const std::string metin = gunlukYazar_->metin();
-        std::vector<std::string> o;
-        size_t bas = 0;
-        for (size_t son; (son = metin.find('\n', bas)) != std::string::npos; bas = son + 1) {
-            o.push_back(metin.substr(bas + 20, son - bas - 20));
-        }
-        return o;
-    }
+    std::vector<std::string> satirlar() { return test::gunlukMesajlari(gunlukYazar_->metin()); }
 
     std::vector<Sure> beklemeler() { return saat_->sanal.beklemeler(); }
 

@@ -3,18 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "testler/bellek_akis.hpp"
+#include "testler/gunluk_mesajlari.hpp"
 
 namespace zentrik {
 namespace {
 
 using Liste = Sonuc<std::vector<Yazici>>;
 
-// One call: what the print system gives, what the loop gets, and the line
-// the call logs (empty: none).
+// One call: what the print system gives, what the loop gets, and what the
+// call logs.
 struct Adim {
     Liste kaynak;
     Liste beklenen;
-    std::string satir;
+    std::vector<std::string> satirlar;
 };
 
 TEST(IzlenenYaziciListesi, SistemYokkenBosListeGecisBasinaBirSatir) {
@@ -27,15 +28,15 @@ TEST(IzlenenYaziciListesi, SistemYokkenBosListeGecisBasinaBirSatir) {
         "yazici listesi bos sayiliyor: cups /run/cups/cups.sock: yazdirma sistemine ulasilamiyor";
     const std::string geldi = "yazdirma sistemine yeniden ulasildi";
     const Adim adimlar[] = {
-        {kasa, kasa, ""},
-        {hataDon(yok), bos, gitti},
-        {hataDon(yok), bos, ""},
-        {hataDon(yokBaska), bos, ""},
-        {hataDon(yasak), hataDon(yasak), geldi},
-        {hataDon(yasak), hataDon(yasak), ""},
-        {hataDon(yok), bos, gitti},
-        {bos, bos, geldi},
-        {kasa, kasa, ""},
+        {kasa, kasa, {}},
+        {hataDon(yok), bos, {gitti}},
+        {hataDon(yok), bos, {}},
+        {hataDon(yokBaska), bos, {}},
+        {hataDon(yasak), hataDon(yasak), {geldi}},
+        {hataDon(yasak), hataDon(yasak), {}},
+        {hataDon(yok), bos, {gitti}},
+        {bos, bos, {geldi}},
+        {kasa, kasa, {}},
     };
     const auto yazar = std::make_shared<test::BellekYazar>();
     Gunluk gunluk(yazar);
@@ -44,10 +45,7 @@ TEST(IzlenenYaziciListesi, SistemYokkenBosListeGecisBasinaBirSatir) {
     for (; i < std::size(adimlar); ++i) {
         const size_t once = yazar->metin().size();
         const Liste alinan = liste();
-        const std::string yazilan = yazar->metin().substr(once);
-        // Without the 20-character date and time in front, and the line feed.
-        EXPECT_EQ(yazilan.empty() ? "" : yazilan.substr(20, yazilan.size() - 21), adimlar[i].satir)
-            << i;
+        EXPECT_EQ(test::gunlukMesajlari(yazar->metin().substr(once)), adimlar[i].satirlar) << i;
         EXPECT_EQ(alinan, adimlar[i].beklenen) << i;
     }
 }

@@ -12,6 +12,7 @@
 #include "ajan/yazici_izleme.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
+#include "testler/gunluk_mesajlari.hpp"
 #include "testler/spooler/is_kutusu.hpp"
 
 namespace zentrik {
@@ -86,14 +87,10 @@ TEST(SpoolerCups, WithoutTheServerTheListIsEmptyAndTheLogSaysSoOnce) {
     EXPECT_THAT(*yokken1, IsEmpty());
     EXPECT_THAT(*yokken2, IsEmpty());
     EXPECT_EQ(*sonra, *once);
-    std::vector<std::string> satirlar;
-    const std::string metin = yazar->metin();
-    for (size_t bas = 0, son; (son = metin.find('\n', bas)) != std::string::npos; bas = son + 1) {
-        satirlar.push_back(metin.substr(bas + 20, son - bas - 20));
-    }
-    EXPECT_THAT(satirlar, ElementsAre("yazici listesi bos sayiliyor: cups " + soket +
-                                          ": yazdirma sistemine ulasilamiyor",
-                                      "yazdirma sistemine yeniden ulasildi"));
+    EXPECT_THAT(test::gunlukMesajlari(yazar->metin()),
+                ElementsAre("yazici listesi bos sayiliyor: cups " + soket +
+                                ": yazdirma sistemine ulasilamiyor",
+                            "yazdirma sistemine yeniden ulasildi"));
 }
 
 }  // namespace
