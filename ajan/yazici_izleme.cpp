@@ -9,8 +9,9 @@ YaziciListesiFn izlenenYaziciListesi(YaziciListesiFn kaynak, Gunluk& gunluk) {
             sistemYok = false]() mutable -> Sonuc<std::vector<Yazici>> {
         Sonuc<std::vector<Yazici>> liste = kaynak();
         const bool simdiYok = !liste && liste.error().iceriyor(errYaziciSistemiYok);
-        if (simdiYok && !sistemYok)
+        if (simdiYok && !sistemYok) {
             gunluk.yaz("yazici listesi bos sayiliyor: " + liste.error().metin());
+        }
         if (!simdiYok && sistemYok) gunluk.yaz("yazdirma sistemine yeniden ulasildi");
         sistemYok = simdiYok;
         if (simdiYok) return std::vector<Yazici>{};
