@@ -26,7 +26,8 @@ std::string hex(std::string_view b) {
     static constexpr char rakam[] = "0123456789abcdef";
     std::string o;
     o.reserve(b.size() * 2);
-    for (unsigned char c : b) {
+    for (const char bayt : b) {
+        const auto c = static_cast<unsigned char>(bayt);
         o += rakam[c >> 4];
         o += rakam[c & 15];
     }
