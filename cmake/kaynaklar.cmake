@@ -20,15 +20,16 @@ function(zentrik_kaynaklari cikti dizin)
   set(${cikti} ${kaynaklar} PARENT_SCOPE)
 endfunction()
 
-# One test program per folder keeps the number of Wine starts small.
-function(zentrik_testleri ad dizin kutuphane)
+# One test program per folder keeps the number of Wine starts small; the
+# arguments after the folder are the libraries the tests link.
+function(zentrik_testleri ad dizin)
   file(GLOB kaynaklar CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dizin}/*_test.cpp)
   zentrik_platforma_gore(kaynaklar)
   if(NOT kaynaklar)
     return()
   endif()
   add_executable(${ad} ${kaynaklar})
-  target_link_libraries(${ad} PRIVATE ${kutuphane} zentrik_test_bagimliliklari)
+  target_link_libraries(${ad} PRIVATE ${ARGN} zentrik_test_bagimliliklari)
   zentrik_test_ekle(${ad})
 endfunction()
 
