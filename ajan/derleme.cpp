@@ -1,5 +1,7 @@
 #include "ajan/derleme.hpp"
 
+#include "zentrik_surum.h"  // written by cmake/surum.cmake at every build
+
 namespace zentrik {
 
 const char* const varsayilanSunucu = ZENTRIK_VARSAYILAN_SUNUCU;

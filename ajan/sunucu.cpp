@@ -32,7 +32,8 @@ std::string sondakiEgikCizgilerOlmadan(std::string adres) {
 // is percent-encoded, so that no id can reach another path or the query.
 std::string yolParcasi(std::string_view s) {
     std::string sonuc;
-    for (const unsigned char c : s) {
+    for (const char bayt : s) {
+        const auto c = static_cast<unsigned char>(bayt);
         const bool duz = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                          (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~';
         if (duz) {

@@ -280,7 +280,8 @@ struct resim {
     int64_t h = 0;
     std::vector<uint32_t> p;
 
-    bool siyah(int64_t x, int64_t y) const { return p[y * w + x] == 0; }
+    size_t yer(int64_t x, int64_t y) const { return static_cast<size_t>(y * w + x); }
+    bool siyah(int64_t x, int64_t y) const { return p[yer(x, y)] == 0; }
     int64_t siyahSayisi() const { return std::count(p.begin(), p.end(), 0u); }
     int64_t beyazSayisi() const { return std::count(p.begin(), p.end(), kBeyaz); }
 };

@@ -35,7 +35,8 @@ struct resim {
     int64_t h = 0;
     std::vector<uint32_t> p;
 
-    bool siyah(int64_t x, int64_t y) const { return p[y * w + x] == 0; }
+    size_t yer(int64_t x, int64_t y) const { return static_cast<size_t>(y * w + x); }
+    bool siyah(int64_t x, int64_t y) const { return p[yer(x, y)] == 0; }
     int64_t siyahSayisi() const { return std::count(p.begin(), p.end(), 0u); }
 };
 
@@ -108,10 +109,10 @@ TEST(TermalFreetype, EveryVisibleLetterDrawsInsideItsCellOnTheDefaultSurface) {
             auto p = yuzey->Pikseller();
             ASSERT_TRUE(p);
             int64_t icerde = 0;
-            for (int64_t i = 0; i < static_cast<int64_t>(p->size()); ++i) {
+            for (size_t i = 0; i < p->size(); ++i) {
                 if ((*p)[i] == kBeyaz) continue;
                 ASSERT_EQ((*p)[i], 0u);
-                const int64_t x = i % 48, y = i / 48;
+                const auto x = static_cast<int64_t>(i % 48), y = static_cast<int64_t>(i / 48);
                 ASSERT_TRUE(x >= 12 && x < 24 && y >= 3 && y < 27) << x << "," << y;
                 ++icerde;
             }
@@ -134,7 +135,7 @@ TEST(TermalFreetype, GlyphIIsTheLettersOwnPictureAtXPlusITimesTheCell) {
                 if (!harf.siyah(x, y)) continue;
                 const int64_t hucreBasi = 168 + static_cast<int64_t>(i) * 24;
                 ASSERT_TRUE(x >= hucreBasi && x < hucreBasi + 24 && y < 48) << i << ": " << x;
-                birlesik.p[y * 576 + x] = 0;
+                birlesik.p[birlesik.yer(x, y)] = 0;
             }
         }
     }

@@ -61,7 +61,8 @@ class sahteCizici : public termalCizici {
         const int64_t satirlar = static_cast<int64_t>(p_.size()) / w_;
         for (int64_t r = 0; r < satirlar; ++r) {
             const int64_t bantSatiri = r - y;
-            if (bantSatiri >= 0 && bantSatiri < bant) p_[r * w_ + bantSatiri % w_] = 0;
+            if (bantSatiri >= 0 && bantSatiri < bant)
+                p_[static_cast<size_t>(r * w_ + bantSatiri % w_)] = 0;
         }
         return hataMi("SatirCiz");
     }
@@ -103,10 +104,11 @@ TEST(RasterBaytlari, OnlyPureBlackPrintsWhateverTheFourthByte) {
 // sixteen-pixel path and the eight-pixel remainder.
 TEST(RasterBaytlari, MatchesThePixelRuleOnRandomStrips) {
     std::mt19937 uretec(7);
+    const auto rastgele = [&] { return static_cast<uint32_t>(uretec()); };
     for (int64_t W : {8, 16, 24, 40, 576}) {
         const int64_t H = 5;
         std::vector<uint32_t> p(static_cast<size_t>(W * H));
-        for (uint32_t& v : p) v = (uretec() & 1) ? uretec() & 0xFF000000 : uretec() | 0x100;
+        for (uint32_t& v : p) v = (rastgele() & 1) ? rastgele() & 0xFF000000 : rastgele() | 0x100;
         std::string beklenen = bayt({0x1D, 0x76, 0x30, 0x00, static_cast<int>(W / 8), 0, 5, 0});
         beklenen.resize(static_cast<size_t>(8 + W / 8 * H));
         for (size_t i = 0; i < p.size(); ++i) {
@@ -142,7 +144,7 @@ void seritBeklenen(const std::string& blok, int64_t o, int64_t satirlar) {
     for (int64_t j = 0; j < satirlar; ++j) {
         std::string satir(72, '\0');
         const int64_t x = o + j;
-        satir[x / 8] = static_cast<char>(0x80 >> (x % 8));
+        satir[static_cast<size_t>(x / 8)] = static_cast<char>(0x80 >> (x % 8));
         EXPECT_EQ(blok.substr(static_cast<size_t>(8 + 72 * j), 72), satir) << "satir " << j;
     }
 }

@@ -136,7 +136,8 @@ Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
         return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
     auto b = std::make_unique<winsockBaglanti>(s);
     u_long engellemesiz = 1;
-    if (ioctlsocket(s, FIONBIO, &engellemesiz) != 0) {
+    // The header spells the command as an unsigned value; ioctlsocket takes it as a long.
+    if (ioctlsocket(s, static_cast<long>(FIONBIO), &engellemesiz) != 0) {
         return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
     }
     if (connect(s, a.ai_addr, static_cast<int>(a.ai_addrlen)) != 0) {

@@ -209,7 +209,7 @@ Sonuc<std::string> base64Coz(std::string_view s) {
     o.reserve(s.size() / 4 * 3);
     for (size_t g = 0; g < s.size(); g += 4) {
         const bool son = g + 4 == s.size();
-        int dolgu = 0;
+        size_t dolgu = 0;
         if (son && s[g + 3] == '=') dolgu = s[g + 2] == '=' ? 2 : 1;
         uint32_t deger = 0;
         for (size_t k = 0; k < 4; ++k) {

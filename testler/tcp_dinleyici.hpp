@@ -23,6 +23,8 @@ namespace zentrik::test {
 
 #ifdef _WIN32
 using soketNo = SOCKET;
+using adresBoyu = int;
+using veriBoyu = int;
 constexpr soketNo kSoketYok = INVALID_SOCKET;
 inline void soketKapat(soketNo s) { closesocket(s); }
 inline void soketleriHazirla() {
@@ -34,6 +36,8 @@ inline void soketleriHazirla() {
 }
 #else
 using soketNo = int;
+using adresBoyu = socklen_t;
+using veriBoyu = size_t;
 constexpr soketNo kSoketYok = -1;
 inline void soketKapat(soketNo s) { close(s); }
 inline void soketleriHazirla() {}
@@ -58,7 +62,8 @@ inline soketNo bagliSoket(const char* ip, uint16_t& port) {
     addrinfo* a = nullptr;
     if (getaddrinfo(ip, "0", &ipucu, &a) != 0) throw std::runtime_error("getaddrinfo");
     const soketNo s = socket(a->ai_family, SOCK_STREAM, 0);
-    const bool bagli = s != kSoketYok && bind(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0;
+    const bool bagli =
+        s != kSoketYok && bind(s, a->ai_addr, static_cast<adresBoyu>(a->ai_addrlen)) == 0;
     freeaddrinfo(a);
     if (!bagli) throw std::runtime_error("bind");
     sockaddr_storage ad{};
@@ -112,7 +117,7 @@ class TcpDinleyici {
         const auto son = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < son) {
             if (!okunabilirBekle(baglanti_, std::chrono::milliseconds(100))) continue;
-            const auto n = recv(baglanti_, tampon.data(), static_cast<int>(tampon.size()), 0);
+            const auto n = recv(baglanti_, tampon.data(), static_cast<veriBoyu>(tampon.size()), 0);
             if (n <= 0) {
                 kapandi_ = n == 0;
                 break;
@@ -128,7 +133,7 @@ class TcpDinleyici {
 
     // Sends bytes back on the accepted connection, as a printer's status reply would.
     void gonder(const std::string& veri) {
-        send(baglanti_, veri.data(), static_cast<int>(veri.size()), 0);
+        send(baglanti_, veri.data(), static_cast<veriBoyu>(veri.size()), 0);
     }
 
     // True when the last read ended because the peer closed the connection.

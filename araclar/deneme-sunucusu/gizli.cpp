@@ -27,7 +27,7 @@ Sonuc<std::string> rastgeleBaytlar(size_t n) {
 std::string hex(std::string_view b) {
     std::string o;
     o.reserve(b.size() * 2);
-    for (const unsigned char c : b) hexEkle(o, c, 2);
+    for (const char bayt : b) hexEkle(o, static_cast<unsigned char>(bayt), 2);
     return o;
 }
 

@@ -42,8 +42,8 @@ void RasterBaytlari576x2400(benchmark::State& s) {
     const size_t seritPikseli = kGenislik * kSerit;
     for (auto _ : s) {
         for (int64_t k = 0; k < kSeritSayisi; ++k) {
-            auto blok =
-                rasterBaytlari(p.subspan(k * seritPikseli, seritPikseli), kGenislik, kSerit);
+            auto blok = rasterBaytlari(
+                p.subspan(static_cast<size_t>(k) * seritPikseli, seritPikseli), kGenislik, kSerit);
             benchmark::DoNotOptimize(blok);
         }
     }

@@ -92,7 +92,7 @@ std::optional<RasterBlogu> rasterBlogu(std::string_view is, size_t i) {
     };
     RasterBlogu r;
     r.konum = i;
-    r.kip = static_cast<int>(b(3) & 0x03);  // m is 0-3 or '0'-'3'
+    r.kip = static_cast<unsigned>(b(3) & 0x03);  // m is 0-3 or '0'-'3'
     r.genislikBayt = b(4) + b(5) * 256;
     r.yukseklik = b(6) + b(7) * 256;
     r.veri = is.substr(i + 8, std::min(r.genislikBayt * r.yukseklik, is.size() - i - 8));

@@ -15,7 +15,7 @@ namespace zentrik::sanal {
 // One "GS v 0 m xL xH yL yH d1...dk" block.
 struct RasterBlogu {
     size_t konum = 0;         // offset of its GS byte in the job
-    int kip = 0;              // m: bit 0 doubles the width, bit 1 the height
+    unsigned kip = 0;         // m: bit 0 doubles the width, bit 1 the height
     size_t genislikBayt = 0;  // xL + xH * 256
     size_t yukseklik = 0;     // yL + yH * 256
     std::string_view
