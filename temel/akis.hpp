@@ -15,14 +15,14 @@ struct YazmaSonucu {
 };
 
 class Yazar {
-public:
+  public:
     virtual ~Yazar() = default;
     // Fewer bytes than given without an error counts as a failure for callers.
     virtual YazmaSonucu Write(std::string_view veri) = 0;
 };
 
 class Okuyucu {
-public:
+  public:
     virtual ~Okuyucu() = default;
     // Up to `n` bytes into `tampon`; 0 at the end of input.
     virtual Sonuc<size_t> Read(char* tampon, size_t n) = 0;

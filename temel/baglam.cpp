@@ -29,7 +29,7 @@ struct Baglam::Dugum {
 };
 
 class GercekSaat final : public Saat {
-public:
+  public:
     Zaman simdi() override { return std::chrono::system_clock::now(); }
     void bekle(const Baglam& b, Zaman an) override {
         Baglam::Dugum& d = *b.d_;

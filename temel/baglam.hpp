@@ -21,7 +21,7 @@ extern const Hata errSureDoldu;
 class Baglam;
 
 class Saat {
-public:
+  public:
     virtual ~Saat() = default;
     virtual Zaman simdi() = 0;
     // Waits until `an` or until `b` is cancelled, whichever is first.
@@ -32,7 +32,7 @@ public:
 std::shared_ptr<Saat> gercekSaat();
 
 class Baglam {
-public:
+  public:
     // A root context: never cancelled by anyone but its own iptal(), no deadline.
     static Baglam kok(std::shared_ptr<Saat> saat = gercekSaat());
 
@@ -64,14 +64,14 @@ public:
 
     struct Dugum;
 
-private:
+  private:
     explicit Baglam(std::shared_ptr<Dugum> d) : d_(std::move(d)) {}
     std::shared_ptr<Dugum> d_;
     friend class GercekSaat;
 };
 
 class Baglam::Kayit {
-public:
+  public:
     Kayit() = default;
     Kayit(Kayit&&) noexcept;
     Kayit& operator=(Kayit&&) noexcept;
@@ -79,7 +79,7 @@ public:
     Kayit& operator=(const Kayit&) = delete;
     ~Kayit();
 
-private:
+  private:
     friend class Baglam;
     std::weak_ptr<Dugum> dugum_;
     unsigned long long no_ = 0;

@@ -5,14 +5,13 @@
 
 #include <memory>
 #include <string>
-#include <utility>
-
 #include <tl/expected.hpp>
+#include <utility>
 
 namespace zentrik {
 
 class Hata {
-public:
+  public:
     // The empty Hata means success.
     Hata() = default;
     explicit Hata(std::string metin, Hata neden = {});
@@ -33,7 +32,7 @@ public:
 
     friend bool operator==(const Hata& a, const Hata& b) { return a.dugum_ == b.dugum_; }
 
-private:
+  private:
     struct Dugum;
     std::shared_ptr<const Dugum> dugum_;
 };

@@ -10,7 +10,7 @@
 namespace zentrik::test {
 
 class SanalSaat final : public Saat {
-public:
+  public:
     explicit SanalSaat(Zaman baslangic = Zaman(std::chrono::hours(24 * 365 * 56)))
         : simdi_(baslangic) {}
 
@@ -39,7 +39,7 @@ public:
         return beklemeler_;
     }
 
-private:
+  private:
     std::mutex mu_;
     Zaman simdi_;
     std::vector<Sure> beklemeler_;
