@@ -29,7 +29,7 @@ struct Baglam::Dugum {
 };
 
 class GercekSaat final : public Saat {
-public:
+  public:
     Zaman simdi() override { return std::chrono::system_clock::now(); }
     void bekle(const Baglam& b, Zaman an) override {
         Baglam::Dugum& d = *b.d_;
@@ -127,16 +127,6 @@ Baglam::Kayit Baglam::iptaldeCagir(std::function<void()> f) const {
 
 Baglam::Kayit::Kayit(Kayit&& o) noexcept : dugum_(std::move(o.dugum_)), no_(o.no_) {
     o.dugum_.reset();
-}
-
-Baglam::Kayit& Baglam::Kayit::operator=(Kayit&& o) noexcept {
-    if (this != &o) {
-        this->~Kayit();
-        dugum_ = std::move(o.dugum_);
-        no_ = o.no_;
-        o.dugum_.reset();
-    }
-    return *this;
 }
 
 Baglam::Kayit::~Kayit() {

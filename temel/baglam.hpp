@@ -21,7 +21,7 @@ extern const Hata errSureDoldu;
 class Baglam;
 
 class Saat {
-public:
+  public:
     virtual ~Saat() = default;
     virtual Zaman simdi() = 0;
     // Waits until `an` or until `b` is cancelled, whichever is first.
@@ -32,7 +32,7 @@ public:
 std::shared_ptr<Saat> gercekSaat();
 
 class Baglam {
-public:
+  public:
     // A root context: never cancelled by anyone but its own iptal(), no deadline.
     static Baglam kok(std::shared_ptr<Saat> saat = gercekSaat());
 
@@ -45,6 +45,9 @@ public:
     Baglam iptalsiz() const;
 
     // Cancels this context and every cancellable descendant. Idempotent.
+    // The context's callbacks run under a lock that dropping one of its
+    // Kayit also takes, so a callback must not drop a registration of the same
+    // context (its own included): that would wait for itself forever.
     void iptal() const;
 
     // Empty while the context runs; errIptalEdildi or errSureDoldu once it ended.
@@ -58,28 +61,28 @@ public:
 
     // Runs `f` once on cancellation (at once when already cancelled), on the
     // cancelling thread. Reaching a deadline does not call it: whoever waits
-    // on a deadline bounds the wait with sonAn(). Dropping the Kayit unregisters.
+    // on a deadline bounds the wait with sonAn(). Dropping the Kayit unregisters;
+    // once the drop returns, the callback has either finished or never runs.
     class Kayit;
     [[nodiscard]] Kayit iptaldeCagir(std::function<void()> f) const;
 
     struct Dugum;
 
-private:
+  private:
     explicit Baglam(std::shared_ptr<Dugum> d) : d_(std::move(d)) {}
     std::shared_ptr<Dugum> d_;
     friend class GercekSaat;
 };
 
 class Baglam::Kayit {
-public:
+  public:
     Kayit() = default;
     Kayit(Kayit&&) noexcept;
-    Kayit& operator=(Kayit&&) noexcept;
     Kayit(const Kayit&) = delete;
     Kayit& operator=(const Kayit&) = delete;
     ~Kayit();
 
-private:
+  private:
     friend class Baglam;
     std::weak_ptr<Dugum> dugum_;
     unsigned long long no_ = 0;
