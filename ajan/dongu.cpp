@@ -15,6 +15,7 @@ namespace {
 
 constexpr Sure enKisaTur = 1s;
 constexpr Sure basilanSaklama = 1h;
+constexpr Sure ayniBildirimHatasi = 1h;
 constexpr Sure kirasizTeslim = 20s;
 constexpr int64_t kirasizDenemeSiniri = 3;
 constexpr size_t hataMetniSiniri = 500;
@@ -63,18 +64,31 @@ class Dongu {
     Hata yazicilariBildir() {
         Sonuc<std::vector<Yazici>> liste = yaziciListesi_();
         if (!liste) {
-            gunluk_.yaz("yazici listesi alinamadi, bildirim atlandi: " + liste.error().metin());
+            bildirimHatasi("yazici listesi alinamadi, bildirim atlandi: " + liste.error().metin());
             return {};
         }
         const Hata h = sunucu_.YazicilariBildir(b_, secenekler_.surum, *liste);
         if (h.iceriyor(errBelirtecReddedildi)) return h;
         if (h) {
-            gunluk_.yaz("yazici listesi bildirilemedi: " + h.metin());
+            bildirimHatasi("yazici listesi bildirilemedi: " + h.metin());
             return {};
         }
         sonBildirim_ = b_.simdi();
+        sonBildirimHatasi_.clear();
         gunluk_.yaz("yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)");
         return {};
+    }
+
+    // A failed report is tried again every cycle; the same reason is
+    // logged again only after an hour.
+    void bildirimHatasi(std::string satir) {
+        const Zaman simdi = b_.simdi();
+        if (satir == sonBildirimHatasi_ && simdi - sonBildirimHatasiAni_ < ayniBildirimHatasi) {
+            return;
+        }
+        gunluk_.yaz(satir);
+        sonBildirimHatasi_ = std::move(satir);
+        sonBildirimHatasiAni_ = simdi;
     }
 
     Hata geriCekil(const Hata& h) {
@@ -137,6 +151,8 @@ class Dongu {
 
     std::map<std::string, Zaman> basilanlar_;  // printed, result not yet acknowledged
     Zaman sonBildirim_{};
+    std::string sonBildirimHatasi_;  // the failure line last logged since the last report
+    Zaman sonBildirimHatasiAni_{};
     int64_t hataSayaci_ = 0;
 };
 

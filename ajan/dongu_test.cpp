@@ -14,6 +14,7 @@
 #include "ajan/termal_gdi_cagrilari.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
+#include "testler/gunluk_mesajlari.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/yerel_http.hpp"
 
@@ -113,15 +114,7 @@ class SahteServis : public ::testing::Test {
     }
 
     // The log's messages, without the 20-character date and time in front.
-    std::vector<std::string> satirlar() {
-        const std::string metin = gunlukYazar_->metin();
-        std::vector<std::string> o;
-        size_t bas = 0;
-        for (size_t son; (son = metin.find('\n', bas)) != std::string::npos; bas = son + 1) {
-            o.push_back(metin.substr(bas + 20, son - bas - 20));
-        }
-        return o;
-    }
+    std::vector<std::string> satirlar() { return test::gunlukMesajlari(gunlukYazar_->metin()); }
 
     std::vector<Sure> beklemeler() { return saat_->sanal.beklemeler(); }
 
@@ -236,6 +229,42 @@ TEST_F(DonguTest, BasarisizBildirimSonrakiTurdaBasariliOlanAraliktanSonraTekrarl
         satirlar(),
         ElementsAre("yazici listesi alinamadi, bildirim atlandi: EnumPrinters basarisiz",
                     "yazici listesi bildirilemedi: sunucu 500: bakim", bildirildi, bildirildi));
+}
+
+// A report that fails every cycle for the same reason logs its line once an
+// hour; a new reason, or a success in between, logs at once. Each row is one
+// cycle: the virtual time that passes while the list is read, and the list's
+// failure (none: the list is read and the next scripted report answer given).
+TEST_F(DonguTest, AyniNedenleBasarisizBildirimSaatteBirGunluklenir) {
+    const Hata kapali("EnumPrinters (olcum): The RPC server is unavailable.");
+    const Hata yasak("cupsGetDests2: Forbidden");
+    const std::vector<std::pair<Sure, Hata>> turlar{
+        {0s, kapali}, {0s, kapali}, {3597s, kapali}, {1s, kapali}, {0s, yasak},
+        {0s, Hata()}, {0s, Hata()}, {0s, Hata()},    {0s, Hata()}, {0s, Hata()},
+    };
+    size_t tur = 0;
+    yaziciListesi_ = [&]() -> Sonuc<std::vector<Yazici>> {
+        const auto& [sure, hata] = turlar.at(tur++);
+        saat_->sanal.ilerle(sure);
+        if (hata) return hataDon(hata);
+        return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}};
+    };
+    siraya("PUT /ajan/yazicilar",
+           {{500, R"({"hata":"bakim"})"}, {500, R"({"hata":"bakim"})"}, bakim, {204}, bakim});
+    siraya("GET /ajan/isler", tekrar({}, turlar.size() - 1));
+    donguSecenekleri secenekler;
+    secenekler.bildirimAraligi = 0s;
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_EQ(tur, turlar.size());
+    const std::string alinamadi = "yazici listesi alinamadi, bildirim atlandi: ";
+    // The third cycle reads the list 1 s short of an hour after the first line, the fourth at the
+    // hour.
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre(alinamadi + kapali.metin(), alinamadi + kapali.metin(),
+                    alinamadi + yasak.metin(), "yazici listesi bildirilemedi: sunucu 500: bakim",
+                    "yazici listesi bildirilemedi: sunucu 503: bakim", bildirildi,
+                    "yazici listesi bildirilemedi: sunucu 503: bakim"));
 }
 
 TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {

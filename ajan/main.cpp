@@ -6,6 +6,7 @@
 #include "ajan/dongu.hpp"
 #include "ajan/sunucu.hpp"
 #include "ajan/yazici.hpp"
+#include "ajan/yazici_izleme.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/dosya.hpp"
 #include "temel/metin.hpp"
@@ -126,7 +127,8 @@ int donguSonucu(const Hata& donguHatasi, const std::string& etkinAdres,
 }
 
 int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
-                std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti) {
+                std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti,
+                YaziciListesiFn yaziciListesi) {
     Sonuc<Bayraklar> bayraklar = bayraklariOku(argumanlar, *cikti);
     if (!bayraklar) {
         satir(*cikti, bayraklar.error().metin());
@@ -173,7 +175,8 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     secenekler.bekle = bayraklar->Bekle;
     secenekler.bildirimAraligi = bildirimAraligi(bayraklar->BildirimDk);
     secenekler.surum = surum;
-    const Hata sonuc = calistir(b, sunucu, secenekler, bas, yaziciListesi, gunluk);
+    const YaziciListesiFn yazicilar = izlenenYaziciListesi(std::move(yaziciListesi), gunluk);
+    const Hata sonuc = calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
     return donguSonucu(sonuc, etkinAdres, kayitliAdres, ayarDosyasi, gunluk, *cikti);
 }
 

@@ -12,6 +12,7 @@
 #include "ajan/ayar.hpp"
 #include "ajan/derleme.hpp"
 #include "ajan/gunluk.hpp"
+#include "ajan/yazici_turleri.hpp"
 #include "temel/akis.hpp"
 #include "temel/baglam.hpp"
 #include "temel/tampon.hpp"
@@ -31,8 +32,10 @@ Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar
 
 // Exit codes: 0 stopped by an interrupt, 1 any other failure, 2 no settings
 // in silent mode, 3 token rejected. The log goes to `cikti` as well.
+// `yaziciListesi` lists the print system's queues (yaziciListesi in production).
 int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
-                std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti);
+                std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti,
+                YaziciListesiFn yaziciListesi);
 
 // Turns the job loop's error into the exit code; on a rejected token for the
 // stored address the settings are deleted.

@@ -8,7 +8,7 @@
 
 #include "ajan/derleme.hpp"
 #include "ajan/main.hpp"
-#include "ajan/yazici.hpp"
+#include "ajan/yazici_turleri.hpp"
 #include "temel/dosya.hpp"
 #include "temel/ortam.hpp"
 #include "testler/bellek_akis.hpp"
@@ -25,14 +25,7 @@ constexpr const char* kKurulduSatiri =
     "Kuruldu. Bu pencereyi kapatabilirsin; program arka planda calismaya devam eder.\n";
 constexpr const char* kReddedildi = "sunucu belirteci reddetti (401); yeniden eslestirme gerekli";
 
-// The printer list line comes from this machine's print system, which the
-// tests do not control.
-std::string listeSatiri() {
-    const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
-    if (!liste)
-        return "yazici listesi alinamadi, bildirim atlandi: " + liste.error().metin() + "\n";
-    return "yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)\n";
-}
+constexpr const char* kListeSatiri = "yazici listesi bildirildi (1 yazici)\n";
 
 std::string zamansiz(const std::string& s) {
     static const std::regex damga("(^|\n)[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
@@ -66,6 +59,7 @@ class AnaSunucuyla : public ::testing::Test {
     Baglam kok = Baglam::kok();
     test::YerelHttp<> sunucu;
     std::atomic<int> yaziciDurumu{204};
+    YaziciListesiFn yazicilar = [] { return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}}; };
 
     void SetUp() override {
         ortam.ayarla("ZENTRIK_AYAR_DIZINI", dizin)
@@ -95,7 +89,7 @@ class AnaSunucuyla : public ::testing::Test {
     }
     int calistir(std::vector<std::string> argumanlar, std::string girdi = "") {
         return calistirAna(kok, argumanlar, std::make_shared<test::BellekOkuyucu>(std::move(girdi)),
-                           cikti);
+                           cikti, yazicilar);
     }
     std::string baslangicSatiri(const std::string& adres) {
         return std::string("zentrik ajan ") + surum + " basladi; sunucu " + adres + "; ayar " +
@@ -122,7 +116,7 @@ TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
     ayarKoy(adres);
     EXPECT_EQ(calistir({"-kod", "YOKSAYILIR"}), 0);
 
-    const std::string gunluk = baslangicSatiri(adres) + listeSatiri() + "durduruldu\n";
+    const std::string gunluk = baslangicSatiri(adres) + kListeSatiri + "durduruldu\n";
     EXPECT_EQ(zamansiz(cikti->metin()), gunluk);
     EXPECT_EQ(dosyaOku(gunlukDosyasi).value(), cikti->metin());
     EXPECT_TRUE(istekler("POST").empty());  // -kod has no effect with settings present
@@ -135,8 +129,6 @@ TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
 }
 
 TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeSecenekleriGecer) {
-    // A failed list is tried again on the next poll, which changes the log.
-    if (!yaziciListesi()) GTEST_SKIP() << "no print system answers on this machine";
     // Virtual time: the one-second pause between empty polls takes no real time.
     kok = Baglam::kok(std::make_shared<test::SanalSaat>());
     std::atomic<int> yoklama{0};
@@ -151,9 +143,35 @@ TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeSecenekleriGecer) {
     EXPECT_EQ(istekler("GET").at(0).hedef, "/ajan/isler?bekle=3&bicimler=HAM,TERMAL");
     EXPECT_EQ(istekler("GET").size(), 2u);
     EXPECT_EQ(istekler("PUT").size(), 1u);
-    EXPECT_EQ(
-        zamansiz(dosyaOku(gunlukDosyasi).value()),
-        "onceki calisma\n" + baslangicSatiri(sunucu.adres()) + listeSatiri() + "durduruldu\n");
+    EXPECT_EQ(zamansiz(dosyaOku(gunlukDosyasi).value()),
+              "onceki calisma\n" + baslangicSatiri(sunucu.adres()) + kListeSatiri + "durduruldu\n");
+}
+
+// Without a print system the list is empty and reported at once like any
+// other; the log says so once, not at every report.
+TEST_F(AnaSunucuyla, YazdirmaSistemiYoksaBosListeBildirilirBirKezGunluklenir) {
+    yazicilar = []() -> Sonuc<std::vector<Yazici>> {
+        return hataDon(Hata::sar("cups /yok/cups.sock: ", errYaziciSistemiYok));
+    };
+    kok = Baglam::kok(std::make_shared<test::SanalSaat>());
+    // Three reports a minute apart take 121 polls; a run without them ends too.
+    std::atomic<int> yoklama{0};
+    sunucu.isle("GET", "/ajan/isler", [&](const httplib::Request&, httplib::Response& y) {
+        if (istekler("PUT").size() == 3 || ++yoklama == 200) kok.iptal();
+        y.status = 204;
+    });
+    ayarKoy(sunucu.adres());
+    EXPECT_EQ(calistir({"-yazici-bildirim-dk", "1"}), 0);
+    const std::vector<test::AlinanIstek> istek = sunucu.istekler();
+    ASSERT_FALSE(istek.empty());
+    EXPECT_EQ(istek[0].yontem, "PUT");
+    EXPECT_EQ(istek[0].govde, std::string(R"({"surum":")") + surum + R"(","yazicilar":[]})");
+    const std::string bildirildi = "yazici listesi bildirildi (0 yazici)\n";
+    EXPECT_EQ(zamansiz(cikti->metin()),
+              baslangicSatiri(sunucu.adres()) +
+                  "yazici listesi bos sayiliyor: cups /yok/cups.sock: yazdirma sistemine "
+                  "ulasilamiyor\n" +
+                  bildirildi + bildirildi + bildirildi + "durduruldu\n");
 }
 
 TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
@@ -166,7 +184,7 @@ TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
         EXPECT_EQ(calistir(args), 3);
         EXPECT_FALSE(var(ayarDosyasi));
         EXPECT_EQ(zamansiz(cikti->metin()),
-                  baslangicSatiri(sunucu.adres()) + listeSatiri() + kReddedildi +
+                  baslangicSatiri(sunucu.adres()) + kListeSatiri + kReddedildi +
                       "; ayar dosyasi siliniyor\n"
                       "Yeniden eslestirme gerekli: Ayarlar sayfasindan yeni kod uret ve programi "
                       "tekrar calistir.\n");
@@ -176,8 +194,7 @@ TEST_F(AnaSunucuyla, ReddedilenBelirtecAyariSilerKod3) {
 }
 
 TEST_F(AnaSunucuyla, BaskaSunucuReddederseAyarKorunurKod3) {
-    // The refusal comes with the printer report, which needs a readable list.
-    if (!yaziciListesi()) GTEST_SKIP() << "no print system answers on this machine";
+    // The refusal comes with the printer report, before the first poll.
     yaziciDurumu = 401;
     ayarKoy(sunucu.adres());
     const std::string baska = sunucu.adres() + "/";  // same service, different text
@@ -202,7 +219,7 @@ TEST_F(AnaSunucuyla, AyarSilinemezseElleSilinmeliKod3) {
     EXPECT_EQ(calistir({}), 3);
     const std::string silmeHatasi = dosyaSil(ayarDosyasi).metin();
     EXPECT_EQ(zamansiz(cikti->metin()),
-              baslangicSatiri(sunucu.adres()) + listeSatiri() + kReddedildi +
+              baslangicSatiri(sunucu.adres()) + kListeSatiri + kReddedildi +
                   "; ayar dosyasi siliniyor\nayar dosyasi silinemedi: " + silmeHatasi +
                   "\nAyar dosyasi silinemedi; elle silin: " + ayarDosyasi + "\n");
 }
@@ -217,9 +234,8 @@ TEST_F(AnaSunucuyla, IlkKurulumSorarEslestirirSaklarVeDevamEder) {
     const std::string cikis = cikti->metin();
     const std::string sorular = "Sunucu adresi (https://...): Eslestirme kodu: ";
     ASSERT_EQ(cikis.substr(0, sorular.size()), sorular);
-    EXPECT_EQ(
-        zamansiz(cikis.substr(sorular.size())),
-        std::string(kKurulduSatiri) + baslangicSatiri(adres) + listeSatiri() + "durduruldu\n");
+    EXPECT_EQ(zamansiz(cikis.substr(sorular.size())),
+              std::string(kKurulduSatiri) + baslangicSatiri(adres) + kListeSatiri + "durduruldu\n");
 
     const auto eslestirmeler = istekler("POST");
     ASSERT_EQ(eslestirmeler.size(), 1u);
@@ -241,7 +257,7 @@ TEST_F(AnaSunucuyla, IkiSecenekVerilinceSoruYok) {
     yoklamadaDurdur();
     EXPECT_EQ(calistir({"-sunucu", sunucu.adres(), "-kod", " K "}, "okunmamali\n"), 0);
     EXPECT_EQ(zamansiz(cikti->metin()), std::string(kKurulduSatiri) +
-                                            baslangicSatiri(sunucu.adres()) + listeSatiri() +
+                                            baslangicSatiri(sunucu.adres()) + kListeSatiri +
                                             "durduruldu\n");
     EXPECT_NE(istekler("POST").at(0).govde.find(R"("kod":" K ")"), std::string::npos);
     EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(sunucu.adres(), kBelirtec, ""));
@@ -255,7 +271,7 @@ TEST_F(AnaSunucuyla, OtomatikBaslangicKaydedilemezseUyariVeDevam) {
     EXPECT_EQ(zamansiz(cikti->metin()),
               "Sunucu adresi (https://...): Uyari: otomatik baslangic kaydedilemedi: mkdir " +
                   d.yol("xdg") + ": not a directory\n" + kKurulduSatiri +
-                  baslangicSatiri(sunucu.adres()) + listeSatiri() + "durduruldu\n");
+                  baslangicSatiri(sunucu.adres()) + kListeSatiri + "durduruldu\n");
     EXPECT_TRUE(var(ayarDosyasi));
 }
 

@@ -45,6 +45,11 @@ class Ana : public ::testing::Test {
     std::string ayarDosyasi = yolBirlestir(dizin, "ajan.json");
     std::string gunlukDosyasi = yolBirlestir(dizin, "ajan.log");
     std::shared_ptr<test::BellekYazar> cikti = std::make_shared<test::BellekYazar>();
+    // Every run here ends before the job loop, the only reader of the list.
+    YaziciListesiFn yazicilar = []() -> Sonuc<std::vector<Yazici>> {
+        ADD_FAILURE() << "printer list read";
+        return std::vector<Yazici>{};
+    };
 
     void SetUp() override {
         ortam.ayarla("ZENTRIK_AYAR_DIZINI", dizin)
@@ -55,7 +60,8 @@ class Ana : public ::testing::Test {
 
     int calistir(std::vector<std::string> argumanlar, std::string girdi = "") {
         return calistirAna(Baglam::kok(), argumanlar,
-                           std::make_shared<test::BellekOkuyucu>(std::move(girdi)), cikti);
+                           std::make_shared<test::BellekOkuyucu>(std::move(girdi)), cikti,
+                           yazicilar);
     }
     void ayarKoy(const std::string& icerik) {
         ASSERT_FALSE(dizinleriOlustur(dizin));

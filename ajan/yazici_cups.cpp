@@ -64,6 +64,31 @@ struct baglantiKapat {
     void operator()(http_t* h) const { httpClose(h); }
 };
 
+// A socket path, or host and port.
+std::string sunucuAdresi() {
+    const std::string sunucu = cupsServer();
+    if (sunucu.starts_with('/')) return sunucu;
+    return sunucu + ":" + std::to_string(ippPort());
+}
+
+// Only the connection itself, without encryption, so that a scheduler that
+// answers counts as reachable whatever it answers.
+bool sunucuyaUlasilir() {
+    constexpr int kBaglantiSiniriMs = 5000;
+    const std::unique_ptr<http_t, baglantiKapat> baglanti(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                     kBaglantiSiniriMs, nullptr));
+    return baglanti != nullptr;
+}
+
+// CUPS gives the same status for a scheduler that cannot be reached and for
+// any HTTP error it answers with; only a connection of our own tells them apart.
+Hata listeHatasi() {
+    const Hata h("cupsGetDests2: " + sonHata());
+    if (cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || sunucuyaUlasilir()) return h;
+    return Hata::sar("cups " + sunucuAdresi() + ": ", errYaziciSistemiYok);
+}
+
 // The document streams on a connection of its own, so that abandoning it
 // mid-way drops the request while the job is cancelled on another.
 class cupsSpooler final : public spoolerCagrilari {
@@ -143,13 +168,13 @@ Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde) {
 }
 
 // An empty list comes back as "not found"; any other failure is a server
-// that could not answer.
+// that could not answer, or one that could not be reached at all.
 Sonuc<std::vector<Yazici>> yaziciListesi() {
     cups_dest_t* hedefler = nullptr;
     const int sayi = cupsGetDests2(CUPS_HTTP_DEFAULT, &hedefler);
     if (sayi == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
         cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-        return hataDon(Hata("cupsGetDests2: " + sonHata()));
+        return hataDon(listeHatasi());
     }
     std::vector<Yazici> liste;
     liste.reserve(static_cast<size_t>(sayi));

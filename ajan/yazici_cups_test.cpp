@@ -1,6 +1,13 @@
 #include "ajan/yazici_cups.hpp"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "ajan/yazici.hpp"
+#include "testler/gecici_dizin.hpp"
+#include "testler/yerel_http.hpp"
 
 namespace zentrik {
 namespace {
@@ -44,6 +51,53 @@ TEST(CupsDurumu, KagitSonraCevrimdisiSonraHata) {
     for (const durumOrnegi& o : ornekler) {
         EXPECT_EQ(cupsDurumu(o.durum, o.kabul, o.nedenler), o.beklenen)
             << o.durum << " " << o.kabul << " " << o.nedenler;
+    }
+}
+
+// Points this thread's CUPS calls at `adres` for one test.
+class CupsSunucusu {
+  public:
+    explicit CupsSunucusu(const std::string& adres) { cupsSetServer(adres.c_str()); }
+    ~CupsSunucusu() { cupsSetServer(nullptr); }
+    CupsSunucusu(const CupsSunucusu&) = delete;
+    CupsSunucusu& operator=(const CupsSunucusu&) = delete;
+};
+
+// A scheduler that cannot be reached at all has no printers; one that
+// answers with an error fails the list, although CUPS gives both the same
+// status.
+TEST(CupsYaziciListesi, UlasilamayanSunucuYokSayilirYanitlayanHataVerir) {
+    test::GeciciDizin d;
+    std::atomic<int> durum{500};
+    test::YerelHttp<> yanitlayan;
+    yanitlayan.isle("POST", "/",
+                    [&](const httplib::Request&, httplib::Response& y) { y.status = durum; });
+    const std::string kapaliPort = [] {
+        test::YerelHttp<> gecici;
+        return "127.0.0.1:" + std::to_string(gecici.port());
+    }();
+    const std::string acik = "127.0.0.1:" + std::to_string(yanitlayan.port());
+    const std::string soket = d.yol("cups.sock");
+
+    struct Satir {
+        std::string sunucu;
+        int durum;
+        std::string metin;
+        bool sistemYok;
+    };
+    const Satir satirlar[] = {
+        {soket, 0, "cups " + soket + ": yazdirma sistemine ulasilamiyor", true},
+        {kapaliPort, 0, "cups " + kapaliPort + ": yazdirma sistemine ulasilamiyor", true},
+        {acik, 500, "cupsGetDests2: Internal Server Error", false},
+        {acik, 503, "cupsGetDests2: Service Unavailable", false},
+    };
+    for (const Satir& s : satirlar) {
+        const CupsSunucusu sunucu(s.sunucu);
+        durum = s.durum;
+        const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
+        ASSERT_FALSE(liste) << s.sunucu;
+        EXPECT_EQ(liste.error().metin(), s.metin);
+        EXPECT_EQ(liste.error().iceriyor(errYaziciSistemiYok), s.sistemYok) << s.metin;
     }
 }
 

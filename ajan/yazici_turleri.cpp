@@ -2,6 +2,8 @@
 
 namespace zentrik {
 
+const Hata errYaziciSistemiYok("yazdirma sistemine ulasilamiyor");
+
 std::string_view durumSozcugu(YaziciDurumu durum) {
     switch (durum) {
         case YaziciDurumu::hazir:

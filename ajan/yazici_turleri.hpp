@@ -30,6 +30,10 @@ struct Yazici {
 // Takes a target text and the bytes to print.
 using BasmaFn = std::function<Hata(const std::string& hedef, const std::string& govde)>;
 using YaziciListesiFn = std::function<Sonuc<std::vector<Yazici>>()>;
+
+// A printer-list function's error when no print system could be reached at
+// all: there are then no printers to list, which is not a fault of the list.
+extern const Hata errYaziciSistemiYok;
 using CiziciUretFn = std::function<std::unique_ptr<termalCizici>()>;
 
 }  // namespace zentrik

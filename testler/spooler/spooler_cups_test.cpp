@@ -1,5 +1,6 @@
 // The spooler output and the printer list against the cupsd that cups-ile
 // started for this run: its raw queues write job N to the file is-N.
+#include <cups/cups.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,12 +9,19 @@
 #include <string>
 
 #include "ajan/yazici.hpp"
+#include "ajan/yazici_izleme.hpp"
+#include "testler/bellek_akis.hpp"
+#include "testler/gecici_dizin.hpp"
+#include "testler/gunluk_mesajlari.hpp"
 #include "testler/spooler/is_kutusu.hpp"
 
 namespace zentrik {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
 
 using test::sonrakiIs;
 
@@ -56,6 +64,33 @@ TEST(SpoolerCups, ARawJobArrivesByteForByte) {
 TEST(SpoolerCups, AnUnknownQueueFailsToOpenWithCupsText) {
     EXPECT_EQ(bas("spooler:zentrik-yok", "\x1b@").metin(),
               "yazici acilamadi (zentrik-yok): The printer or class does not exist.");
+}
+
+// While this thread's CUPS calls go to a socket where nothing listens, the
+// job loop's list is empty; the log says so when that starts and when the
+// server is back, and then the queues are listed again.
+TEST(SpoolerCups, WithoutTheServerTheListIsEmptyAndTheLogSaysSoOnce) {
+    test::GeciciDizin d;
+    const std::string soket = d.yol("cups.sock");
+    const auto yazar = std::make_shared<test::BellekYazar>();
+    Gunluk gunluk(yazar);
+    const YaziciListesiFn liste = izlenenYaziciListesi(yaziciListesi, gunluk);
+
+    const Sonuc<std::vector<Yazici>> once = liste();
+    cupsSetServer(soket.c_str());
+    const Sonuc<std::vector<Yazici>> yokken1 = liste(), yokken2 = liste();
+    cupsSetServer(nullptr);
+    const Sonuc<std::vector<Yazici>> sonra = liste();
+
+    ASSERT_TRUE(once && yokken1 && yokken2 && sonra);
+    EXPECT_THAT(*once, SizeIs(4));
+    EXPECT_THAT(*yokken1, IsEmpty());
+    EXPECT_THAT(*yokken2, IsEmpty());
+    EXPECT_EQ(*sonra, *once);
+    EXPECT_THAT(test::gunlukMesajlari(yazar->metin()),
+                ElementsAre("yazici listesi bos sayiliyor: cups " + soket +
+                                ": yazdirma sistemine ulasilamiyor",
+                            "yazdirma sistemine yeniden ulasildi"));
 }
 
 }  // namespace

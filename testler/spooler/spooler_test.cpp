@@ -207,7 +207,7 @@ TEST(SpoolerCups, TheAgentReportsItsQueuesOnTheTimerAndPrintsAReceipt) {
 
     const auto cikti = std::make_shared<test::BellekYazar>();
     EXPECT_EQ(calistirAna(kok, {"-bekle", "1", "-yazici-bildirim-dk", "1"},
-                          std::make_shared<test::BellekOkuyucu>(""), cikti),
+                          std::make_shared<test::BellekOkuyucu>(""), cikti, yaziciListesi),
               0)
         << cikti->metin();
 
