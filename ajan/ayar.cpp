@@ -48,9 +48,7 @@ Sonuc<std::string> platformDizini(const std::string& yerelAd, const std::string&
     if (const std::string yerel = ortamDegiskeni("LOCALAPPDATA"); !yerel.empty()) {
         return yolBirlestir(yerel, yerelAd);
     }
-    Sonuc<std::string> ev = evDizini();
-    if (!ev) return hataDon(ev.error());
-    return yolBirlestir(*ev, evAd);
+    return yolBirlestir(DENE(evDizini()), evAd);
 }
 
 Sonuc<std::string> ayarDizini() {
@@ -60,16 +58,10 @@ Sonuc<std::string> ayarDizini() {
 
 Sonuc<std::optional<std::string>> eskiAyarDizini() {
     if (!ortamdanDizin().empty()) return std::nullopt;
-    Sonuc<std::string> d = platformDizini("Harvolden", ".harvolden");
-    if (!d) return hataDon(d.error());
-    return std::optional<std::string>(std::move(*d));
+    return std::optional<std::string>(DENE(platformDizini("Harvolden", ".harvolden")));
 }
 
-Sonuc<std::string> ayarYolu() {
-    Sonuc<std::string> d = ayarDizini();
-    if (!d) return d;
-    return yolBirlestir(*d, kDosyaAdi);
-}
+Sonuc<std::string> ayarYolu() { return yolBirlestir(DENE(ayarDizini()), kDosyaAdi); }
 
 Sonuc<Ayar> dosyadanAyar(const std::string& yol) {
     Sonuc<std::string> icerik = dosyaOku(yol);
@@ -78,15 +70,13 @@ Sonuc<Ayar> dosyadanAyar(const std::string& yol) {
         return hataDon(icerik.error());
     }
     Ayar a;
-    if (Hata h = ayarAlanlari(*icerik, a)) return hataDon(h);
+    DENE(ayarAlanlari(*icerik, a));
     if (a.Sunucu.empty() || a.Belirtec.empty()) return hataDon(errAyarDosyasiYok);
     return a;
 }
 
 Sonuc<Ayar> ayarOku() {
-    Sonuc<std::string> yol = ayarYolu();
-    if (!yol) return hataDon(yol.error());
-    Sonuc<Ayar> a = dosyadanAyar(*yol);
+    Sonuc<Ayar> a = dosyadanAyar(DENE(ayarYolu()));
     if (a || !a.error().iceriyor(errAyarDosyasiYok)) return a;
 
     Sonuc<std::optional<std::string>> eski = eskiAyarDizini();
@@ -94,21 +84,19 @@ Sonuc<Ayar> ayarOku() {
     Sonuc<Ayar> eskiAyar = dosyadanAyar(yolBirlestir(**eski, kDosyaAdi));
     if (!eskiAyar) return hataDon(errAyarDosyasiYok);
     // A failed copy is tried again at the next start; this run uses the values anyway.
-    ayarYaz(eskiAyar->Sunucu, eskiAyar->Belirtec, eskiAyar->AjanId);
+    static_cast<void>(ayarYaz(eskiAyar->Sunucu, eskiAyar->Belirtec, eskiAyar->AjanId));
     return eskiAyar;
 }
 
 Hata ayarYaz(const std::string& sunucu, const std::string& belirtec, const std::string& ajanId) {
-    Sonuc<std::string> yol = ayarYolu();
-    if (!yol) return yol.error();
-    if (Hata h = dizinleriOlustur(ustDizin(*yol))) return h;
-    return dosyaYaz(*yol, ayarMetni(sunucu, belirtec, ajanId));
+    const std::string yol = DENE(ayarYolu());
+    DENE(dizinleriOlustur(ustDizin(yol)));
+    return dosyaYaz(yol, ayarMetni(sunucu, belirtec, ajanId));
 }
 
 Hata ayarSil() {
-    Sonuc<std::string> yol = ayarYolu();
-    if (!yol) return yol.error();
-    if (Hata h = sil(*yol)) return h;
+    const std::string yol = DENE(ayarYolu());
+    DENE(sil(yol));
     Sonuc<std::optional<std::string>> eski = eskiAyarDizini();
     if (!eski || !*eski) return {};
     return sil(yolBirlestir(**eski, kDosyaAdi));

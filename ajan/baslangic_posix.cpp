@@ -12,9 +12,7 @@ namespace {
 Sonuc<std::string> otomatikBaslatDizini() {
     std::string ayarlar = ortamDegiskeni("XDG_CONFIG_HOME");
     if (ayarlar.empty() || ayarlar[0] != '/') {
-        Sonuc<std::string> ev = evDizini();
-        if (!ev) return hataDon(ev.error());
-        ayarlar = yolBirlestir(*ev, ".config");
+        ayarlar = yolBirlestir(DENE(evDizini()), ".config");
     }
     return yolBirlestir(ayarlar, "autostart");
 }
@@ -55,9 +53,8 @@ std::string execArgumani(const std::string& arg) {
 }  // namespace
 
 Hata otomatikBaslatKaydet(const std::string& exeYolu) {
-    Sonuc<std::string> dizin = otomatikBaslatDizini();
-    if (!dizin) return dizin.error();
-    if (Hata h = dizinleriOlustur(*dizin)) return h;
+    const std::string dizin = DENE(otomatikBaslatDizini());
+    DENE(dizinleriOlustur(dizin));
     const std::string girdi =
         "[Desktop Entry]\n"
         "Type=Application\n"
@@ -66,7 +63,7 @@ Hata otomatikBaslatKaydet(const std::string& exeYolu) {
         execArgumani(exeYolu) +
         " --sessiz\n"
         "Terminal=false\n";
-    return dosyaYaz(yolBirlestir(*dizin, "zentrik-ajan.desktop"), girdi);
+    return dosyaYaz(yolBirlestir(dizin, "zentrik-ajan.desktop"), girdi);
 }
 
 void konsolGizle() {}

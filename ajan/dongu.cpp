@@ -36,21 +36,19 @@ class Dongu {
 
     Hata calistir() {
         for (;;) {
-            if (Hata h = b_.hata()) return h;
+            DENE(b_.hata());
             const Zaman turBasi = b_.simdi();
-            if (bildirimZamani()) {
-                if (Hata h = yazicilariBildir()) return h;
-            }
+            if (bildirimZamani()) DENE(yazicilariBildir());
             Sonuc<std::optional<Is>> is = sunucu_.IsBekle(b_, secenekler_.bekle);
             if (!is) {
-                if (Hata h = geriCekil(is.error())) return h;
+                DENE(geriCekil(is.error()));
             } else if (!*is) {
                 // Bounds the poll rate when the service answers at once without a job.
                 const Sure kalan = turBasi + enKisaTur - b_.simdi();
                 if (kalan > Sure::zero() && !uyu(b_, kalan)) return b_.hata();
                 hataSayaci_ = 0;
             } else {
-                if (Hata h = isle(**is)) return h;
+                DENE(isle(**is));
                 hataSayaci_ = 0;
             }
         }
@@ -95,7 +93,7 @@ class Dongu {
 
     Hata geriCekil(const Hata& h) {
         if (h.iceriyor(errBelirtecReddedildi)) return h;
-        if (Hata bitis = b_.hata()) return bitis;
+        DENE(b_.hata());
         const int64_t n = hataSayaci_ + 1;
         const Sure d = geriCekilme(n);
         gunluk_.yaz("sunucuya ulasilamadi (" + h.metin() + "); " + sureMetni(d) + " sonra yeniden");

@@ -66,16 +66,13 @@ YazmaSonucu CokluYazar::Write(std::string_view veri) {
 
 Sonuc<AcikGunluk> gunlukAcSinirli(const std::string& dizin, int64_t sinir,
                                   std::shared_ptr<Yazar> konsol) {
-    if (Hata h = dizinleriOlustur(dizin)) return hataDon(h);
+    DENE(dizinleriOlustur(dizin));
     const std::string yol = yolBirlestir(dizin, "ajan.log");
     const int64_t yazilan = baslangicBoyutu(yol, sinir);
-    Sonuc<std::unique_ptr<Dosya>> f = yazmayaAc(yol);
-    if (!f) return hataDon(f.error());
-    if (Sonuc<int64_t> son = (*f)->Seek(0, Nereden::Son); !son) {
-        (*f)->Close();
-        return hataDon(son.error());
-    }
-    auto dosya = std::make_shared<sinirliDosya>(std::move(*f), sinir, yazilan);
+    std::unique_ptr<Dosya> f = DENE(yazmayaAc(yol));
+    // On a failed seek the file's destructor closes it.
+    DENE(f->Seek(0, Nereden::Son));
+    auto dosya = std::make_shared<sinirliDosya>(std::move(f), sinir, yazilan);
     auto cikis = std::make_shared<CokluYazar>(
         std::initializer_list<std::shared_ptr<Yazar>>{dosya, std::move(konsol)});
     return AcikGunluk{std::make_unique<Gunluk>(std::move(cikis)), std::move(dosya)};

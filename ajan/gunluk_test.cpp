@@ -215,7 +215,7 @@ TEST_F(GunlukAcma, YenidenBaslayincaSonunaEkler) {
     onceYaz("eski satir\n");
     AcikGunluk g = ac(gunlukSiniri);
     g.gunluk->yaz("yeni");
-    g.kapatici->Close();
+    ASSERT_EQ(g.kapatici->Close().metin(), "");
     EXPECT_EQ(zamansiz(dosya()), "eski satir\nyeni\n");
 }
 
@@ -224,7 +224,7 @@ TEST_F(GunlukAcma, SinirdakiDosyaKalirIlkSatirBosaltir) {
     AcikGunluk g = ac(30);
     EXPECT_EQ(dosya(), std::string(30, 'e'));
     g.gunluk->yaz("x");
-    g.kapatici->Close();
+    ASSERT_EQ(g.kapatici->Close().metin(), "");
     EXPECT_EQ(zamansiz(dosya()), "x\n");
 }
 
@@ -234,7 +234,7 @@ TEST_F(GunlukAcma, SinirinBirBaytUstundekiDosyaAcilirkenBosaltilir) {
     EXPECT_EQ(dosya(), "");
     g.gunluk->yaz("x");  // 22 bytes
     g.gunluk->yaz("y");  // 44 > 30: emptied again, written from offset 0
-    g.kapatici->Close();
+    ASSERT_EQ(g.kapatici->Close().metin(), "");
     EXPECT_EQ(zamansiz(dosya()), "y\n");
 }
 

@@ -41,7 +41,8 @@ std::shared_ptr<TamponluOkuyucu> tamponla(std::shared_ptr<Okuyucu> girdi) {
 // Closes the log file when the run sequence returns, after its last line.
 struct GunlukKapatici {
     std::shared_ptr<sinirliDosya> dosya;
-    ~GunlukKapatici() { dosya->Close(); }
+    // A failed close has nowhere left to be told: the log was that place.
+    ~GunlukKapatici() { static_cast<void>(dosya->Close()); }
 };
 
 }  // namespace
@@ -54,7 +55,7 @@ Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar
     k.mantiksal(&b.Sessiz, "sessiz", false, "Konsol penceresini gizle (otomatik baslangic)");
     k.tamsayi(&b.Bekle, "bekle", 25, "Uzun yoklama suresi (saniye)");
     k.tamsayi(&b.BildirimDk, "yazici-bildirim-dk", 5, "Yazici listesi bildirim araligi (dakika)");
-    if (Hata h = k.ayristir(argumanlar)) return hataDon(h);
+    DENE(k.ayristir(argumanlar));
     if (b.Bekle < 1 || b.BildirimDk < 1) {
         return hataDon(Hata("bekle en az 1, yazici-bildirim-dk en az 1 olmali"));
     }

@@ -112,12 +112,11 @@ Sonuc<EslestirmeYaniti> Sunucu::Eslestir(const Baglam& b, const std::string& kod
         g.anahtar("makineAdi").metin(makineAdi);
         g.anahtar("surum").metin(surum);
     });
-    auto y = istek(b, "POST", "/ajan/eslestir", g.cikti(), zamanAsimi_, 200);
-    if (!y) return hataDon(y.error());
-    if (y->durum != 200) return hataDon(sunucuHatasi(*y));
+    const HttpYanit y = DENE(istek(b, "POST", "/ajan/eslestir", g.cikti(), zamanAsimi_, 200));
+    if (y.durum != 200) return hataDon(sunucuHatasi(y));
 
     EslestirmeYaniti e;
-    const Hata h = yanitiCoz(*y, [&](JsonAlanlar& f) {
+    const Hata h = yanitiCoz(y, [&](JsonAlanlar& f) {
         f.metin("ajanBelirteci", e.AjanBelirteci);
         f.metin("ajanId", e.AjanId);
     });
@@ -140,9 +139,8 @@ Hata Sunucu::YazicilariBildir(const Baglam& b, const std::string& surum,
             }
         });
     });
-    auto y = istek(b, "PUT", "/ajan/yazicilar", g.cikti(), zamanAsimi_, 204);
-    if (!y) return y.error();
-    if (y->durum != 204) return sunucuHatasi(*y);
+    const HttpYanit y = DENE(istek(b, "PUT", "/ajan/yazicilar", g.cikti(), zamanAsimi_, 204));
+    if (y.durum != 204) return sunucuHatasi(y);
     return {};
 }
 
@@ -151,14 +149,12 @@ Sonuc<std::optional<Is>> Sunucu::IsBekle(const Baglam& b, int64_t bekle) {
     // The service may hold the request for `bekle` seconds before it answers.
     const Sure sinir =
         std::chrono::seconds(std::clamp<int64_t>(bekle, 0, kEnUzunBeklemeSaniye)) + zamanAsimi_;
-    auto y = istek(b, "GET", yol, std::nullopt, sinir, 200);
-    if (!y) return hataDon(y.error());
-    if (y->durum == 204) return std::optional<Is>();
-    if (y->durum != 200) return hataDon(sunucuHatasi(*y));
+    const HttpYanit y = DENE(istek(b, "GET", yol, std::nullopt, sinir, 200));
+    if (y.durum == 204) return std::optional<Is>();
+    if (y.durum != 200) return hataDon(sunucuHatasi(y));
 
     std::vector<Is> isler;
-    const Hata h =
-        yanitiCoz(*y, [&](JsonAlanlar& f) { f.nesneDizisi("isler", isler, isAlanlari); });
+    const Hata h = yanitiCoz(y, [&](JsonAlanlar& f) { f.nesneDizisi("isler", isler, isAlanlari); });
     if (h) return hataDon(Hata::sar("is yaniti cozulemedi: ", h));
     if (isler.empty()) return std::optional<Is>();
     Is is = std::move(isler.front());
@@ -177,10 +173,9 @@ Hata Sunucu::SonucBildir(const Baglam& b, const std::string& id, const std::stri
         if (!basildi) g.anahtar("hata").metin(hataMetni);
         g.anahtar("jeton").metin(jeton);
     });
-    auto y =
-        istek(b, "POST", "/ajan/isler/" + yolParcasi(id) + "/sonuc", g.cikti(), zamanAsimi_, 204);
-    if (!y) return y.error();
-    if (y->durum != 204) return sunucuHatasi(*y);
+    const HttpYanit y = DENE(
+        istek(b, "POST", "/ajan/isler/" + yolParcasi(id) + "/sonuc", g.cikti(), zamanAsimi_, 204));
+    if (y.durum != 204) return sunucuHatasi(y);
     return {};
 }
 

@@ -284,10 +284,9 @@ Sonuc<int64_t> aralikta(const termalUyeler& uyeler, std::string_view ad, int64_t
 }
 
 Sonuc<termalOlcu> olcuCoz(std::string_view json) {
-    auto uyeler =
-        termalNesne(json, {"genislikNokta", "sutun", "yaziYukseklikNokta", "satirAdimNokta",
-                           "seritYukseklikNokta", "belgeSiniriBayt", "ciktiSiniriBayt"});
-    if (!uyeler) return hataDon(uyeler.error());
+    const termalUyeler uyeler =
+        DENE(termalNesne(json, {"genislikNokta", "sutun", "yaziYukseklikNokta", "satirAdimNokta",
+                                "seritYukseklikNokta", "belgeSiniriBayt", "ciktiSiniriBayt"}));
     termalOlcu o;
     const std::pair<const char*, int64_t*> alanlar[] = {
         {"genislikNokta", &o.GenislikNokta},
@@ -299,9 +298,7 @@ Sonuc<termalOlcu> olcuCoz(std::string_view json) {
         {"ciktiSiniriBayt", &o.CiktiSiniriBayt},
     };
     for (const auto& [ad, hedef] : alanlar) {
-        auto v = aralikta(*uyeler, ad, 1, kOlcuEnBuyuk);
-        if (!v) return hataDon(v.error());
-        *hedef = *v;
+        *hedef = DENE(aralikta(uyeler, ad, 1, kOlcuEnBuyuk));
     }
     return o;
 }
@@ -317,12 +314,10 @@ bool geometriGecerli(const termalBelge& b, size_t govdeBoyu) {
 }
 
 Sonuc<termalAdim> hamAdim(std::string_view json) {
-    auto uyeler = termalNesne(json, {"tur", "veri"});
-    if (!uyeler) return hataDon(uyeler.error());
-    auto veri = termalAlan<std::string>(*uyeler, "veri");
-    if (!veri) return hataDon(veri.error());
+    const termalUyeler uyeler = DENE(termalNesne(json, {"tur", "veri"}));
+    const std::string veri = DENE(termalAlan<std::string>(uyeler, "veri"));
     // The strict decoder refuses line breaks and every other stray character.
-    auto baytlar = base64Coz(*veri);
+    auto baytlar = base64Coz(veri);
     if (!baytlar || baytlar->empty()) return hataDon(termalHata("veri"));
     return termalAdim{TermalAdimTuru::ham, std::move(*baytlar), {}};
 }
@@ -335,26 +330,21 @@ std::optional<TermalHiza> hizaCoz(std::string_view hiza) {
 }
 
 Sonuc<termalAdim> cizimAdim(std::string_view json, int64_t sutun) {
-    auto uyeler = termalNesne(json, {"tur", "metin", "hiza", "kalin", "boyut", "ters"});
-    if (!uyeler) return hataDon(uyeler.error());
-    auto metin = termalAlan<std::string>(*uyeler, "metin");
-    if (!metin) return hataDon(metin.error());
-    auto hiza = termalAlan<std::string>(*uyeler, "hiza");
-    if (!hiza) return hataDon(hiza.error());
-    auto kalin = termalAlan<bool>(*uyeler, "kalin");
-    if (!kalin) return hataDon(kalin.error());
-    auto ters = termalAlan<bool>(*uyeler, "ters");
-    if (!ters) return hataDon(ters.error());
-    auto boyut = aralikta(*uyeler, "boyut", 1, 3);
-    if (!boyut) return hataDon(boyut.error());
-    const std::optional<TermalHiza> hizasi = hizaCoz(*hiza);
+    const termalUyeler uyeler =
+        DENE(termalNesne(json, {"tur", "metin", "hiza", "kalin", "boyut", "ters"}));
+    std::string metin = DENE(termalAlan<std::string>(uyeler, "metin"));
+    const std::string hiza = DENE(termalAlan<std::string>(uyeler, "hiza"));
+    const bool kalin = DENE(termalAlan<bool>(uyeler, "kalin"));
+    const bool ters = DENE(termalAlan<bool>(uyeler, "ters"));
+    const int64_t boyut = DENE(aralikta(uyeler, "boyut", 1, 3));
+    const std::optional<TermalHiza> hizasi = hizaCoz(hiza);
     if (!hizasi) return hataDon(termalHata("hiza"));
-    if (karakterSayisi(*metin) > sutun / *boyut) return hataDon(termalHata("metin genişliği"));
-    for (size_t i = 0; i < metin->size();) {
-        if (!termalIzinliKarakter(utf8Oku(*metin, i))) return hataDon(termalHata("metin"));
+    if (karakterSayisi(metin) > sutun / boyut) return hataDon(termalHata("metin genişliği"));
+    for (size_t i = 0; i < metin.size();) {
+        if (!termalIzinliKarakter(utf8Oku(metin, i))) return hataDon(termalHata("metin"));
     }
     return termalAdim{
-        TermalAdimTuru::cizim, {}, termalSatir{std::move(*metin), *hizasi, *kalin, *ters, *boyut}};
+        TermalAdimTuru::cizim, {}, termalSatir{std::move(metin), *hizasi, kalin, ters, boyut}};
 }
 
 // One text line's raster blocks: its band of rows in strips of at most
@@ -366,10 +356,9 @@ int64_t satirBoyu(const termalOlcu& o, int64_t boyut) {
 }
 
 Sonuc<termalAdim> adimCoz(std::string_view json, int64_t sutun) {
-    auto tur = adimTuru(json);
-    if (!tur) return hataDon(tur.error());
-    if (*tur == "ham") return hamAdim(json);
-    if (*tur == "cizim") return cizimAdim(json, sutun);
+    const std::string tur = DENE(adimTuru(json));
+    if (tur == "ham") return hamAdim(json);
+    if (tur == "cizim") return cizimAdim(json, sutun);
     return hataDon(termalHata("tur"));
 }
 
@@ -433,34 +422,25 @@ template Sonuc<std::string> termalAlan<std::string>(const termalUyeler&, std::st
 
 Sonuc<termalBelge> termalBelgeCoz(std::string_view govde) {
     if (!utf8Gecerli(govde)) return hataDon(termalHata("UTF-8"));
-    auto ust = termalNesne(govde, {"surum", "kagitMm", "kopya", "olcu", "adimlar"});
-    if (!ust) return hataDon(ust.error());
+    const termalUyeler ust =
+        DENE(termalNesne(govde, {"surum", "kagitMm", "kopya", "olcu", "adimlar"}));
     termalBelge b;
-    auto surum = aralikta(*ust, "surum", 1, 1);
-    if (!surum) return hataDon(surum.error());
-    b.Surum = *surum;
-    auto kagit = termalAlan<int64_t>(*ust, "kagitMm");
+    b.Surum = DENE(aralikta(ust, "surum", 1, 1));
+    auto kagit = termalAlan<int64_t>(ust, "kagitMm");
     if (!kagit || (*kagit != 80 && *kagit != 58)) return hataDon(termalHata("kagitMm"));
     b.KagitMm = *kagit;
-    auto kopya = aralikta(*ust, "kopya", 1, 3);
-    if (!kopya) return hataDon(kopya.error());
-    b.Kopya = *kopya;
-    auto olcu = olcuCoz(ust->find("olcu")->second);
-    if (!olcu) return hataDon(olcu.error());
-    b.Olcu = *olcu;
+    b.Kopya = DENE(aralikta(ust, "kopya", 1, 3));
+    b.Olcu = DENE(olcuCoz(ust.find("olcu")->second));
     if (!geometriGecerli(b, govde.size())) return hataDon(termalHata("olcu/sınır"));
 
-    auto elemanlar = diziElemanlari(ust->find("adimlar")->second, "adimlar");
-    if (!elemanlar) return hataDon(elemanlar.error());
-    if (elemanlar->empty()) return hataDon(termalHata("adimlar"));
-    b.Adimlar.reserve(elemanlar->size());
-    for (const std::string_view eleman : *elemanlar) {
-        auto adim = adimCoz(eleman, b.Olcu.Sutun);
-        if (!adim) return hataDon(adim.error());
-        b.Adimlar.push_back(std::move(*adim));
+    const std::vector<std::string_view> elemanlar =
+        DENE(diziElemanlari(ust.find("adimlar")->second, "adimlar"));
+    if (elemanlar.empty()) return hataDon(termalHata("adimlar"));
+    b.Adimlar.reserve(elemanlar.size());
+    for (const std::string_view eleman : elemanlar) {
+        b.Adimlar.push_back(DENE(adimCoz(eleman, b.Olcu.Sutun)));
     }
-    auto boy = termalCiktiBoyu(b);
-    if (!boy) return hataDon(boy.error());
+    DENE(termalCiktiBoyu(b));
     return b;
 }
 

@@ -51,12 +51,12 @@ Hata termalGdi::Ac(int64_t gen, int64_t yuk) {
 
     const termalTutamakSonucu d = api->DC();
     dc = d.tutamak;
-    if (d.hata) return d.hata;
+    DENE(d.hata);
 
     const termalBitmapSonucu b = api->Bitmap(gen, yuk);
     bitmap = b.tutamak;
     p = b.pikseller;
-    if (b.hata) return b.hata;
+    DENE(b.hata);
     if (p.size() != static_cast<size_t>(gen * yuk)) return termalHata("yüzey");
 
     const termalTutamakSonucu s = api->Sec(dc, bitmap);
@@ -65,7 +65,7 @@ Hata termalGdi::Ac(int64_t gen, int64_t yuk) {
 }
 
 Hata termalGdi::Temizle() {
-    if (Hata h = api->Flush()) return h;
+    DENE(api->Flush());
     beyazla(p);
     return {};
 }
@@ -76,12 +76,12 @@ Hata termalGdi::SatirCiz(const termalSatir& satir, int64_t y, int64_t hucre, int
     auto bulunan = fontlar.find(anahtar);
     if (bulunan == fontlar.end() || bulunan->second == 0) {
         const termalTutamakSonucu f = api->Font(h, hucre, satir.Kalin);
-        if (f.hata) return f.hata;
+        DENE(f.hata);
         bulunan = fontlar.insert_or_assign(anahtar, f.tutamak).first;
     }
 
     const termalTutamakSonucu s = api->Sec(dc, bulunan->second);
-    if (s.hata) return s.hata;
+    DENE(s.hata);
     if (eskiFont == 0) eskiFont = s.tutamak;
 
     const std::u16string metin = utf16ya(satir.Metin);
@@ -91,7 +91,7 @@ Hata termalGdi::SatirCiz(const termalSatir& satir, int64_t y, int64_t hucre, int
 }
 
 Sonuc<std::span<const uint32_t>> termalGdi::Pikseller() {
-    if (Hata h = api->Flush()) return hataDon(h);
+    DENE(api->Flush());
     return std::span<const uint32_t>(p);
 }
 
@@ -100,7 +100,9 @@ void termalGdi::Kapat() {
     kilitli = false;
 
     if (dc != 0) {
-        api->Flush();
+        // The picture is thrown away with the bitmap below, so drawing that
+        // failed to complete changes nothing; what matters is putting back.
+        static_cast<void>(api->Flush());
         bool geriKonmadi = false;
         if (eskiFont != 0) geriKonmadi |= static_cast<bool>(api->Sec(dc, eskiFont).hata);
         if (eskiBitmap != 0) geriKonmadi |= static_cast<bool>(api->Sec(dc, eskiBitmap).hata);

@@ -187,11 +187,9 @@ class yaziKaynagi {
         const std::lock_guard<std::mutex> tut(kilit);
         const boyutAnahtari anahtar{yuz.dosya, yuz.indeks, h, hucre};
         if (auto i = boyutlar.find(anahtar); i != boyutlar.end()) return i->second;
-        const Sonuc<FT_Face> ft = yuzAc(yuz);
-        if (!ft) return hataDon(ft.error());
         auto b = std::make_shared<yaziBoyu>();
-        b->yuz = *ft;
-        if (Hata e = olcekle(*b, h, hucre)) return hataDon(e);
+        b->yuz = DENE(yuzAc(yuz));
+        DENE(olcekle(*b, h, hucre));
         // Every document brings its own geometry; starting over once there
         // are many sizes keeps the memory bounded. Surfaces keep what they hold.
         if (boyutlar.size() >= kEnCokBoyut) boyutlar.clear();
@@ -204,10 +202,9 @@ class yaziKaynagi {
              int64_t hucre, uint32_t renk) {
         const std::lock_guard<std::mutex> tut(kilit);
         for (size_t i = 0; i < metin.size(); ++i) {
-            const auto glif = glifGetir(b, metin[i]);
-            if (!glif) return glif.error();
+            const std::vector<glifSeridi>* glif = DENE(glifGetir(b, metin[i]));
             const int64_t sol = x + static_cast<int64_t>(i) * hucre;
-            for (const glifSeridi& s : **glif) {
+            for (const glifSeridi& s : *glif) {
                 doldur(hedef, sol + s.bas, y + s.satir, s.son - s.bas, 1, renk);
             }
         }
@@ -351,8 +348,7 @@ Sonuc<termalYuz> sistemYuzu(bool kalin) {
     if (!yuz) {
         Sonuc<termalYuz> aranan = termalYuzAra("monospace", kalin);
         if (!aranan) aranan = termalYuzAra("DejaVu Sans Mono", kalin);
-        if (!aranan) return aranan;
-        yuz = *aranan;
+        yuz = DENE(std::move(aranan));
     }
     return *yuz;
 }

@@ -64,16 +64,14 @@ Hata satirBas(termalCizici& cizici, const termalOlcu& olcu, const termalSatir& s
     const int64_t hucre = (W / olcu.Sutun) * satir.Boyut;
     const int64_t h = olcu.YaziYukseklikNokta * satir.Boyut;
     for (int64_t o = 0; o < bant; o += S) {
-        if (Hata e = cizici.Temizle()) return e;
-        if (Hata e = cizici.SatirCiz(satir, -o, hucre, h, bant)) return e;
-        const Sonuc<std::span<const uint32_t>> p = cizici.Pikseller();
-        if (!p) return p.error();
+        DENE(cizici.Temizle());
+        DENE(cizici.SatirCiz(satir, -o, hucre, h, bant));
+        const std::span<const uint32_t> p = DENE(cizici.Pikseller());
         const int64_t satirlar = std::min(S, bant - o);
         const size_t gereken = static_cast<size_t>(satirlar * W);
-        if (p->size() < gereken) return termalHata("piksel");
-        const Sonuc<std::string> blok = rasterBaytlari(p->first(gereken), W, satirlar);
-        if (!blok) return blok.error();
-        if (Hata e = sinirliEkle(cikti, *blok, olcu.CiktiSiniriBayt)) return e;
+        if (p.size() < gereken) return termalHata("piksel");
+        const std::string blok = DENE(rasterBaytlari(p.first(gereken), W, satirlar));
+        DENE(sinirliEkle(cikti, blok, olcu.CiktiSiniriBayt));
     }
     return {};
 }
@@ -106,28 +104,25 @@ Sonuc<std::string> rasterBaytlari(std::span<const uint32_t> pikseller, int64_t W
 }
 
 Sonuc<std::string> termalRasterHazirla(termalCizici* cizici, const termalBelge& belge) {
-    const Sonuc<int64_t> toplam = termalCiktiBoyu(belge);
-    if (!toplam) return hataDon(toplam.error());
+    const int64_t toplam = DENE(termalCiktiBoyu(belge));
     if (cizici == nullptr) return hataDon(termalHata("çizici"));
     const kapanis kapat{*cizici};
 
     const termalOlcu& olcu = belge.Olcu;
-    if (Hata e = cizici->Ac(olcu.GenislikNokta, olcu.SeritYukseklikNokta)) return hataDon(e);
+    DENE(cizici->Ac(olcu.GenislikNokta, olcu.SeritYukseklikNokta));
 
     // The limit may be declared as high as 2 GiB; a machine that cannot hold
     // the output refuses it here rather than failing halfway.
     std::string cikti;
     try {
-        cikti.reserve(static_cast<size_t>(*toplam));
+        cikti.reserve(static_cast<size_t>(toplam));
     } catch (const std::bad_alloc&) {
         return hataDon(errBaskiBoyutu);
     }
 
     for (const termalAdim& adim : belge.Adimlar) {
-        const Hata e = adim.Tur == TermalAdimTuru::ham
-                           ? sinirliEkle(cikti, adim.Ham, olcu.CiktiSiniriBayt)
-                           : satirBas(*cizici, olcu, adim.Satir, cikti);
-        if (e) return hataDon(e);
+        DENE(adim.Tur == TermalAdimTuru::ham ? sinirliEkle(cikti, adim.Ham, olcu.CiktiSiniriBayt)
+                                             : satirBas(*cizici, olcu, adim.Satir, cikti));
     }
 
     // Copies come from the buffer itself, which was reserved for all of them.
@@ -144,12 +139,10 @@ Sonuc<std::string> termalRasterHazirla(termalCizici* cizici, const termalBelge& 
 
 Hata termalBas(const std::string& hedef, const std::string& govde, const BasmaFn& bas,
                const CiziciUretFn& ciziciUret) {
-    const Sonuc<termalBelge> belge = termalBelgeCoz(govde);
-    if (!belge) return belge.error();
+    const termalBelge belge = DENE(termalBelgeCoz(govde));
     const std::unique_ptr<termalCizici> cizici = ciziciUret ? ciziciUret() : yeniTermalCizici();
-    const Sonuc<std::string> cikti = termalRasterHazirla(cizici.get(), *belge);
-    if (!cikti) return cikti.error();
-    return bas(hedef, *cikti);
+    const std::string cikti = DENE(termalRasterHazirla(cizici.get(), belge));
+    return bas(hedef, cikti);
 }
 
 }  // namespace zentrik

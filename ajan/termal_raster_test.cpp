@@ -50,7 +50,7 @@ class sahteCizici : public termalCizici {
     }
     void Kapat() override { kayit.push_back("Kapat"); }
     Sonuc<std::span<const uint32_t>> Pikseller() override {
-        if (Hata e = hataMi("Pikseller")) return hataDon(e);
+        DENE(hataMi("Pikseller"));
         return std::span<const uint32_t>(p_).first(p_.size() - static_cast<size_t>(eksikPiksel));
     }
     Hata SatirCiz(const termalSatir& satir, int64_t y, int64_t hucre, int64_t h,

@@ -32,10 +32,9 @@ Sonuc<Hedef> tcpHedefi(std::string_view geriKalan) {
 
 Hata bas(const std::string& hedef, const std::string& govde) {
     if (govde.empty()) return Hata("bos govde");
-    Sonuc<Hedef> h = hedefAyristir(hedef);
-    if (!h) return h.error();
-    if (h->tur == HedefTuru::tcp) return tcpBas(h->tcp, govde, 5s, 10s);
-    return spoolerBas(h->adres, govde);
+    const Hedef h = DENE(hedefAyristir(hedef));
+    if (h.tur == HedefTuru::tcp) return tcpBas(h.tcp, govde, 5s, 10s);
+    return spoolerBas(h.adres, govde);
 }
 
 YaziciDurumu durumMetni(uint32_t durum, uint32_t nitelikler) {

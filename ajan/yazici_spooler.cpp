@@ -41,20 +41,19 @@ class acikKuyruk {
 }  // namespace
 
 Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_view govde) {
-    if (Hata h = c.Ac(yaziciAdi)) return h;
+    DENE(c.Ac(yaziciAdi));
     const acikKuyruk kuyruk(c);
 
     const YaziciDurumu durum = c.Durum();
     if (durum != YaziciDurumu::hazir) return Hata("yazici " + std::string(durumSozcugu(durum)));
 
-    if (Hata h = c.BelgeBasla()) return h;
+    DENE(c.BelgeBasla());
     acikBelge belge(c);
 
-    if (Hata h = c.SayfaBasla()) return h;
-    const Sonuc<size_t> yazilan = c.Yaz(govde);
-    if (!yazilan) return yazilan.error();
-    if (*yazilan != govde.size()) {
-        return Hata("eksik yazildi: " + std::to_string(*yazilan) + "/" +
+    DENE(c.SayfaBasla());
+    const size_t yazilan = DENE(c.Yaz(govde));
+    if (yazilan != govde.size()) {
+        return Hata("eksik yazildi: " + std::to_string(yazilan) + "/" +
                     std::to_string(govde.size()) + " bayt");
     }
     belge.basarili();

@@ -57,7 +57,7 @@ class posixBaglanti final : public tcpBaglanti {
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 return hataDon(Hata(errnoMetni(errno)));
             }
-            if (Hata h = yazilabilirBekle(fd_, sonAn)) return hataDon(h);
+            DENE(yazilabilirBekle(fd_, sonAn));
         }
     }
 
@@ -108,7 +108,7 @@ Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi
 
 Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port) {
     adresListesi liste;
-    if (Hata h = listeAl(host, port, 0, liste)) return hataDon(h);
+    DENE(listeAl(host, port, 0, liste));
     std::vector<tcpUcNokta> uclar;
     for (const addrinfo* a = liste.ilk; a != nullptr; a = a->ai_next) {
         char ip[NI_MAXHOST];
@@ -122,14 +122,14 @@ Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port
 
 Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
     adresListesi liste;
-    if (Hata h = listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste)) return hataDon(h);
+    DENE(listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste));
     const addrinfo& a = *liste.ilk;
     const int fd = socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
     if (fd < 0) return hataDon(Hata(errnoMetni(errno)));
     auto b = std::make_unique<posixBaglanti>(fd);
     if (connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
         if (errno != EINPROGRESS && errno != EINTR) return hataDon(Hata(errnoMetni(errno)));
-        if (Hata h = yazilabilirBekle(fd, sonAn)) return hataDon(h);
+        DENE(yazilabilirBekle(fd, sonAn));
         int kod = 0;
         socklen_t boy = sizeof kod;
         if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &kod, &boy) != 0) kod = errno;

@@ -65,7 +65,7 @@ class winsockBaglanti final : public tcpBaglanti {
             if (n == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
                 return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
             }
-            if (Hata h = yazilabilirBekle(s_, sonAn)) return hataDon(h);
+            DENE(yazilabilirBekle(s_, sonAn));
         }
     }
 
@@ -100,7 +100,7 @@ struct adresListesi {
 };
 
 Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi& liste) {
-    if (Hata h = winsockHazirla()) return h;
+    DENE(winsockHazirla());
     ADDRINFOW ipucu{};
     ipucu.ai_flags = bayraklar | AI_NUMERICSERV;
     ipucu.ai_family = AF_UNSPEC;
@@ -115,7 +115,7 @@ Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi
 
 Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port) {
     adresListesi liste;
-    if (Hata h = listeAl(host, port, 0, liste)) return hataDon(h);
+    DENE(listeAl(host, port, 0, liste));
     std::vector<tcpUcNokta> uclar;
     for (const ADDRINFOW* a = liste.ilk; a != nullptr; a = a->ai_next) {
         wchar_t ip[NI_MAXHOST];
@@ -129,7 +129,7 @@ Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port
 
 Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
     adresListesi liste;
-    if (Hata h = listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste)) return hataDon(h);
+    DENE(listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste));
     const ADDRINFOW& a = *liste.ilk;
     const SOCKET s = socket(a.ai_family, a.ai_socktype, a.ai_protocol);
     if (s == INVALID_SOCKET)
@@ -143,7 +143,7 @@ Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
     if (connect(s, a.ai_addr, static_cast<int>(a.ai_addrlen)) != 0) {
         if (WSAGetLastError() != WSAEWOULDBLOCK)
             return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
-        if (Hata h = yazilabilirBekle(s, sonAn)) return hataDon(h);
+        DENE(yazilabilirBekle(s, sonAn));
     }
     return std::unique_ptr<tcpBaglanti>(std::move(b));
 }

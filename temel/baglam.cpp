@@ -129,16 +129,6 @@ Baglam::Kayit::Kayit(Kayit&& o) noexcept : dugum_(std::move(o.dugum_)), no_(o.no
     o.dugum_.reset();
 }
 
-Baglam::Kayit& Baglam::Kayit::operator=(Kayit&& o) noexcept {
-    if (this != &o) {
-        this->~Kayit();
-        dugum_ = std::move(o.dugum_);
-        no_ = o.no_;
-        o.dugum_.reset();
-    }
-    return *this;
-}
-
 Baglam::Kayit::~Kayit() {
     auto d = dugum_.lock();
     if (!d) return;

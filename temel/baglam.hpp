@@ -45,6 +45,9 @@ class Baglam {
     Baglam iptalsiz() const;
 
     // Cancels this context and every cancellable descendant. Idempotent.
+    // The context's callbacks run under a lock that dropping one of its
+    // Kayit also takes, so a callback must not drop a registration of the same
+    // context (its own included): that would wait for itself forever.
     void iptal() const;
 
     // Empty while the context runs; errIptalEdildi or errSureDoldu once it ended.
@@ -58,7 +61,8 @@ class Baglam {
 
     // Runs `f` once on cancellation (at once when already cancelled), on the
     // cancelling thread. Reaching a deadline does not call it: whoever waits
-    // on a deadline bounds the wait with sonAn(). Dropping the Kayit unregisters.
+    // on a deadline bounds the wait with sonAn(). Dropping the Kayit unregisters;
+    // once the drop returns, the callback has either finished or never runs.
     class Kayit;
     [[nodiscard]] Kayit iptaldeCagir(std::function<void()> f) const;
 
@@ -74,7 +78,6 @@ class Baglam::Kayit {
   public:
     Kayit() = default;
     Kayit(Kayit&&) noexcept;
-    Kayit& operator=(Kayit&&) noexcept;
     Kayit(const Kayit&) = delete;
     Kayit& operator=(const Kayit&) = delete;
     ~Kayit();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "testler/sanal_saat.hpp"
@@ -24,6 +27,57 @@ TEST(Baglam, IptalCocuklaraGecerIptalsizeGecmez) {
     EXPECT_TRUE(bagimsiz.hata().bos());
     // Children made after the cancellation start out cancelled.
     EXPECT_TRUE(kok.alt().bitti());
+}
+
+TEST(Baglam, BirakilanKayitCagrilmazTasinanKalir) {
+    const Baglam kok = Baglam::kok();
+    int birakilan = 0;
+    int tasinan = 0;
+    {
+        const Baglam::Kayit k = kok.iptaldeCagir([&] { ++birakilan; });
+    }
+    std::optional<Baglam::Kayit> hedef;
+    {
+        Baglam::Kayit kaynak = kok.iptaldeCagir([&] { ++tasinan; });
+        hedef.emplace(std::move(kaynak));
+    }
+    kok.iptal();
+    EXPECT_EQ(birakilan, 0);
+    EXPECT_EQ(tasinan, 1);
+    hedef.reset();
+}
+
+// The callback writes what the dropping thread reads right after the drop, so
+// a drop that did not wait for a running call shows as a half-done call here
+// and as a data race under ThreadSanitizer.
+TEST(Baglam, IptalleYarisanBirakmaCagrininBitmesiniBekler) {
+    for (int tur = 0; tur < 200; ++tur) {
+        const Baglam kok = Baglam::kok();
+        std::atomic<bool> hazir{false};
+        std::atomic<bool> basladi{false};
+        std::atomic<bool> bitti{false};
+        std::string iz;
+        std::optional<Baglam::Kayit> kayit(kok.iptaldeCagir([&] {
+            basladi = true;
+            std::this_thread::sleep_for(50us);
+            iz = "cagrildi";
+            bitti = true;
+        }));
+        std::thread iptalci([&] {
+            hazir = true;
+            kok.iptal();
+        });
+        // Dropped at a varying distance from the cancellation's start.
+        while (!hazir) std::this_thread::yield();
+        for (int i = 0; i < tur % 20; ++i) std::this_thread::yield();
+        kayit.reset();
+        const bool bittiMi = bitti;
+        EXPECT_EQ(basladi.load(), bittiMi);
+        EXPECT_EQ(iz, bittiMi ? "cagrildi" : "");
+        iptalci.join();
+        // A call that had not started by the drop never comes.
+        EXPECT_EQ(bitti.load(), bittiMi);
+    }
 }
 
 TEST(Baglam, SonAnSanalSaatle) {

@@ -82,9 +82,7 @@ Hata BayrakKumesi::basarisiz(std::string satir) {
 Hata BayrakKumesi::ayristir(const std::vector<std::string>& argumanlar) {
     size_t i = 0;
     for (;;) {
-        Sonuc<bool> alindi = birSecenek(argumanlar, i);
-        if (!alindi) return alindi.error();
-        if (!*alindi) break;
+        if (!DENE(birSecenek(argumanlar, i))) break;
     }
     kalanlar_.assign(argumanlar.begin() + static_cast<std::ptrdiff_t>(i), argumanlar.end());
     return {};

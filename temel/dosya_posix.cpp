@@ -105,7 +105,7 @@ Hata dizinleriOlustur(const std::string& yol) {
     }
     const std::string ust = ustDizin(yol);
     if (ust != yol && ust != "." && ust != "/") {
-        if (Hata h = dizinleriOlustur(ust)) return h;
+        DENE(dizinleriOlustur(ust));
     }
     return tekDizin(yol);
 }
@@ -135,7 +135,7 @@ Hata dosyaYaz(const std::string& yol, std::string_view veri) {
     if (fd < 0) return sistemHatasi("open", yol, errno);
     const Hata yazma = hepsiniYaz(fd, veri, yol).hata;
     const int kapatma = ::close(fd);
-    if (yazma) return yazma;
+    DENE(yazma);
     if (kapatma != 0 && errno != EINTR) return sistemHatasi("close", yol, errno);
     return {};
 }

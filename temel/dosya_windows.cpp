@@ -111,7 +111,7 @@ Hata dizinleriOlustur(const std::string& yol) {
     // Up to the first folder that exists; a drive root always does.
     const std::string ust = ustDizin(yol);
     if (ust != yol && ust != ".") {
-        if (Hata h = dizinleriOlustur(ust)) return h;
+        DENE(dizinleriOlustur(ust));
     }
     if (CreateDirectoryW(genis(yol).c_str(), nullptr)) return {};
     const DWORD kod = GetLastError();

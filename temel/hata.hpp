@@ -10,11 +10,13 @@
 
 namespace zentrik {
 
-class Hata {
+class [[nodiscard]] Hata {
   public:
     // The empty Hata means success.
     Hata() = default;
     explicit Hata(std::string metin, Hata neden = {});
+    // Lets `return hataDon(h);` serve functions that return a bare Hata too.
+    Hata(tl::unexpected<Hata> u) : Hata(std::move(u.value())) {}
 
     // The %w form: prefix followed by the cause's text, the cause kept for iceriyor.
     static Hata sar(std::string_view onEk, const Hata& neden);
@@ -37,9 +39,50 @@ class Hata {
     std::shared_ptr<const Dugum> dugum_;
 };
 
+// A value or the error that kept it from being made; dropping one unread is
+// a compile-time warning, like dropping a Hata.
 template <class T>
-using Sonuc = tl::expected<T, Hata>;
+class [[nodiscard]] Sonuc : public tl::expected<T, Hata> {
+  public:
+    using tl::expected<T, Hata>::expected;
+    Sonuc(tl::expected<T, Hata> e) : tl::expected<T, Hata>(std::move(e)) {}
+};
 
 inline tl::unexpected<Hata> hataDon(Hata h) { return tl::unexpected<Hata>(std::move(h)); }
 
+namespace detay {
+
+inline bool basarisiz(const Hata& h) { return static_cast<bool>(h); }
+template <class T>
+bool basarisiz(const Sonuc<T>& s) {
+    return !s.has_value();
+}
+
+inline Hata hatasi(Hata h) { return h; }
+template <class T>
+Hata hatasi(Sonuc<T>&& s) {
+    return std::move(s).error();
+}
+
+inline void degeri(const Hata&) {}
+inline void degeri(Sonuc<void>&&) {}
+template <class T>
+T degeri(Sonuc<T>&& s) {
+    return std::move(*s);
+}
+
+}  // namespace detay
+
 }  // namespace zentrik
+
+// Propagation: `ifade` is a Hata or a Sonuc<T>. On failure the enclosing
+// function (returning Hata or any Sonuc<U>) returns the same error, identity
+// kept; otherwise the whole expression is the T (nothing for a Hata).
+// A statement expression, which GCC, Clang and MinGW all accept.
+#define DENE(ifade)                                                                      \
+    __extension__({                                                                      \
+        auto dene_sonuc_ = (ifade);                                                      \
+        if (::zentrik::detay::basarisiz(dene_sonuc_))                                    \
+            return ::zentrik::hataDon(::zentrik::detay::hatasi(std::move(dene_sonuc_))); \
+        ::zentrik::detay::degeri(std::move(dene_sonuc_));                                \
+    })

@@ -149,7 +149,7 @@ class CurlIstemci final : public HttpIstemci {
                 return Hata(curl_multi_strerror(m));
             }
             if (calisan == 0) return {};
-            if (Hata h = b.hata()) return h;
+            DENE(b.hata());
             if (CURLMcode m = curl_multi_poll(multi_, nullptr, 0, kUyanmaAraligiMs, nullptr);
                 m != CURLM_OK) {
                 return Hata(curl_multi_strerror(m));

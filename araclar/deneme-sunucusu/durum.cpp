@@ -49,10 +49,9 @@ std::string isDurumu(const IsKaydi& is, Zaman simdi) {
 
 Sonuc<std::unique_ptr<Durum>> Durum::ac(std::filesystem::path dosya, std::shared_ptr<Saat> saat,
                                         Sure kira) {
-    auto veri = veriOku(dosya);
-    if (!veri) return hataDon(veri.error());
+    Veri veri = DENE(veriOku(dosya));
     return std::unique_ptr<Durum>(
-        new Durum(std::move(dosya), std::move(saat), kira, std::move(*veri)));
+        new Durum(std::move(dosya), std::move(saat), kira, std::move(veri)));
 }
 
 Durum::Durum(std::filesystem::path dosya, std::shared_ptr<Saat> saat, Sure kira, Veri veri)
@@ -60,47 +59,40 @@ Durum::Durum(std::filesystem::path dosya, std::shared_ptr<Saat> saat, Sure kira,
 
 Hata Durum::degistir(const std::function<Hata(Veri&)>& f) {
     Veri yeni = veri_;
-    if (Hata h = f(yeni)) return h;
-    if (Hata h = veriYaz(dosya_, yeni)) return h;
+    DENE(f(yeni));
+    DENE(veriYaz(dosya_, yeni));
     veri_ = std::move(yeni);
     degisti_.notify_all();
     return {};
 }
 
 Sonuc<std::string> Durum::kodUret() {
-    auto kod = rastgeleKod();
-    if (!kod) return kod;
-    auto kodOzeti = ozet(*kod);
-    if (!kodOzeti) return hataDon(kodOzeti.error());
+    std::string kod = DENE(rastgeleKod());
+    const std::string kodOzeti = DENE(ozet(kod));
     std::lock_guard k(mu_);
-    Hata h = degistir([&](Veri& v) {
-        v.kodOzetleri.push_back(*kodOzeti);
+    DENE(degistir([&](Veri& v) {
+        v.kodOzetleri.push_back(kodOzeti);
         return Hata();
-    });
-    if (h) return hataDon(h);
+    }));
     return kod;
 }
 
 Sonuc<Eslesme> Durum::eslestir(std::string_view kod, std::string makineAdi, std::string surum) {
-    auto kodOzeti = ozet(kodDuzelt(kod));
-    if (!kodOzeti) return hataDon(kodOzeti.error());
-    auto belirtec = rastgeleHex(32);
-    if (!belirtec) return hataDon(belirtec.error());
-    auto belirtecOzeti = ozet(*belirtec);
-    if (!belirtecOzeti) return hataDon(belirtecOzeti.error());
+    const std::string kodOzeti = DENE(ozet(kodDuzelt(kod)));
+    const std::string belirtec = DENE(rastgeleHex(32));
+    const std::string belirtecOzeti = DENE(ozet(belirtec));
 
-    Eslesme e{*belirtec, ""};
+    Eslesme e{belirtec, ""};
     std::lock_guard k(mu_);
-    Hata h = degistir([&](Veri& v) {
-        auto it = std::find(v.kodOzetleri.begin(), v.kodOzetleri.end(), *kodOzeti);
+    DENE(degistir([&](Veri& v) {
+        auto it = std::find(v.kodOzetleri.begin(), v.kodOzetleri.end(), kodOzeti);
         if (it == v.kodOzetleri.end()) return errKodGecersiz;
         v.kodOzetleri.erase(it);
         e.ajanId = "ajan-" + std::to_string(++v.sonAjanNo);
         v.ajanlar.push_back(
-            Ajan{e.ajanId, *belirtecOzeti, std::move(makineAdi), std::move(surum), saat_->simdi()});
+            Ajan{e.ajanId, belirtecOzeti, std::move(makineAdi), std::move(surum), saat_->simdi()});
         return Hata();
-    });
-    if (h) return hataDon(h);
+    }));
     return e;
 }
 
@@ -146,12 +138,11 @@ Sonuc<std::string> Durum::isEkle(const std::string& ajanId, std::string hedef, s
         return hataDon(Hata("bicim HAM ya da TERMAL olmali", errGecersizIstek));
     }
     if (hedef.empty()) return hataDon(Hata("hedef gerekli", errGecersizIstek));
-    auto jeton = rastgeleHex(16);
-    if (!jeton) return jeton;
+    std::string jeton = DENE(rastgeleHex(16));
 
     std::string id;
     std::lock_guard k(mu_);
-    Hata h = degistir([&](Veri& v) {
+    DENE(degistir([&](Veri& v) {
         const Ajan* a = ajanBul(v, ajanId);
         if (a == nullptr) return errAjanYok;
         if (a->belirtecOzeti.empty()) return errAjanIptal;
@@ -162,12 +153,11 @@ Sonuc<std::string> Durum::isEkle(const std::string& ajanId, std::string hedef, s
         is.hedef = std::move(hedef);
         is.bicim = std::move(bicim);
         is.govde = std::move(govde);
-        is.jeton = std::move(*jeton);
+        is.jeton = std::move(jeton);
         is.eklenmeAn = saat_->simdi();
         v.isler.push_back(std::move(is));
         return Hata();
-    });
-    if (h) return hataDon(h);
+    }));
     return id;
 }
 
@@ -202,14 +192,13 @@ Sonuc<std::optional<IsKaydi>> Durum::isBekle(const std::string& ajanId,
     while (!kapali_) {
         if (auto i = siradakiIs(ajanId, bicimler)) {
             IsKaydi verilen;
-            Hata h = degistir([&](Veri& v) {
+            DENE(degistir([&](Veri& v) {
                 IsKaydi& is = v.isler[*i];
                 ++is.teslimSayisi;
                 is.kiraBitis = saat_->simdi() + kira_;
                 verilen = is;
                 return Hata();
-            });
-            if (h) return hataDon(h);
+            }));
             return verilen;
         }
         // A lease that runs out during the wait frees its job for this poll.

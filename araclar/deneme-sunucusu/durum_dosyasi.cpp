@@ -179,27 +179,26 @@ IsKaydi isOku(Okuyucu& o, const Value& e) {
 }
 
 Sonuc<Veri> coz(const std::string& icerik) {
-    auto d = jsonCoz(icerik);
-    if (!d) return hataDon(d.error());
-    if (!d->IsObject()) return hataDon(Hata("json nesnesi degil"));
+    const rapidjson::Document d = DENE(jsonCoz(icerik));
+    if (!d.IsObject()) return hataDon(Hata("json nesnesi degil"));
     Okuyucu o;
     Veri v;
-    v.sonAjanNo = o.sayac(*d, "sonAjanNo");
-    v.sonIsNo = o.sayac(*d, "sonIsNo");
-    v.kodOzetleri = o.metinler(*d, "kodOzetleri");
-    o.herNesne(*d, "ajanlar", [&](const Value& e) {
+    v.sonAjanNo = o.sayac(d, "sonAjanNo");
+    v.sonIsNo = o.sayac(d, "sonIsNo");
+    v.kodOzetleri = o.metinler(d, "kodOzetleri");
+    o.herNesne(d, "ajanlar", [&](const Value& e) {
         v.ajanlar.push_back(Ajan{o.metin(e, "id"), o.metin(e, "belirtecOzeti"),
                                  o.metin(e, "makineAdi"), o.metin(e, "surum"),
                                  o.an(e, "eslesmeAn")});
     });
-    o.herNesne(*d, "raporlar", [&](const Value& e) {
+    o.herNesne(d, "raporlar", [&](const Value& e) {
         YaziciRaporu r{o.metin(e, "ajanId"), o.metin(e, "surum"), o.an(e, "an"), {}};
         o.herNesne(e, "yazicilar", [&](const Value& y) {
             r.yazicilar.push_back(YaziciDurumu{o.metin(y, "ad"), o.metin(y, "durum")});
         });
         v.raporlar.push_back(std::move(r));
     });
-    o.herNesne(*d, "isler", [&](const Value& e) { v.isler.push_back(isOku(o, e)); });
+    o.herNesne(d, "isler", [&](const Value& e) { v.isler.push_back(isOku(o, e)); });
     if (!o.hata.empty()) return hataDon(Hata(o.hata));
     return v;
 }

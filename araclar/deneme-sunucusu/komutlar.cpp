@@ -86,7 +86,7 @@ std::string guzelYaz(const std::string& json) {
 // One request to the running service; the reply body when it is a success.
 Sonuc<std::string> yonet(const Secenekler& s, const std::string& yol,
                          const std::optional<std::string>& govde = std::nullopt) {
-    if (Hata h = aralikta(s.port, "port", 1, 65535)) return hataDon(h);
+    DENE(aralikta(s.port, "port", 1, 65535));
     httplib::Client c("127.0.0.1", static_cast<int>(s.port));
     c.set_connection_timeout(5);
     c.set_read_timeout(30);
@@ -105,8 +105,7 @@ Sonuc<std::string> yonet(const Secenekler& s, const std::string& yol,
 
 // Writes `uyeAdi` of the reply on a line of its own, so scripts can take it.
 Hata uyeYaz(Sonuc<std::string> yanit, const char* uyeAdi, std::ostream& cikti) {
-    if (!yanit) return yanit.error();
-    auto d = jsonCoz(*yanit);
+    auto d = jsonCoz(DENE(std::move(yanit)));
     auto deger = d ? metinUye(*d, uyeAdi) : std::nullopt;
     if (!deger) return Hata("yanit anlasilamadi");
     cikti << *deger << "\n";
@@ -114,9 +113,7 @@ Hata uyeYaz(Sonuc<std::string> yanit, const char* uyeAdi, std::ostream& cikti) {
 }
 
 Hata listele(const Secenekler& s, const std::string& ne, std::ostream& cikti) {
-    auto yanit = yonet(s, "/yonetim/" + ne);
-    if (!yanit) return yanit.error();
-    cikti << guzelYaz(*yanit);
+    cikti << guzelYaz(DENE(yonet(s, "/yonetim/" + ne)));
     return {};
 }
 
@@ -125,21 +122,19 @@ Sonuc<std::pair<std::string, std::string>> isGovdesi(const Secenekler& s) {
     if (verilen != 1) return hataDon(Hata("-ham, -metin ve -termal'den tam olarak biri gerekli"));
     if (s.verildi("metin")) return std::pair{std::string("HAM"), s.metin};
     const bool termal = s.verildi("termal");
-    auto icerik = dosyaOku(termal ? s.termal : s.ham);
-    if (!icerik) return hataDon(icerik.error());
-    return std::pair{std::string(termal ? "TERMAL" : "HAM"), std::move(*icerik)};
+    std::string icerik = DENE(dosyaOku(termal ? s.termal : s.ham));
+    return std::pair{std::string(termal ? "TERMAL" : "HAM"), std::move(icerik)};
 }
 
 Hata isEkle(const Secenekler& s, std::ostream& cikti) {
     if (!s.verildi("ajan") || !s.verildi("hedef")) return Hata("-ajan ve -hedef gerekli");
-    auto govde = isGovdesi(s);
-    if (!govde) return govde.error();
+    const auto [bicim, govde] = DENE(isGovdesi(s));
     std::string istek = jsonYaz([&](JsonYazici& w) {
         w.StartObject();
         w.Key("ajanId"), w.String(s.ajan);
         w.Key("hedef"), w.String(s.hedef);
-        w.Key("bicim"), w.String(govde->first);
-        w.Key("govde"), w.String(base64Kodla(govde->second));
+        w.Key("bicim"), w.String(bicim);
+        w.Key("govde"), w.String(base64Kodla(govde));
         w.EndObject();
     });
     return uyeYaz(yonet(s, "/yonetim/isler", istek), "id", cikti);
@@ -147,20 +142,20 @@ Hata isEkle(const Secenekler& s, std::ostream& cikti) {
 
 Hata sonuclariDusur(const Secenekler& s) {
     if (!s.verildi("adet")) return Hata("-adet gerekli");
-    if (Hata h = aralikta(s.adet, "adet", 0, 1000000)) return h;
-    auto y = yonet(s, "/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(s.adet) + "}");
-    return y ? Hata() : y.error();
+    DENE(aralikta(s.adet, "adet", 0, 1000000));
+    DENE(yonet(s, "/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(s.adet) + "}"));
+    return {};
 }
 
 Hata iptalEt(const Secenekler& s) {
     if (!s.verildi("ajan")) return Hata("-ajan gerekli");
-    auto y = yonet(s, "/yonetim/ajanlar/" + s.ajan + "/iptal", "");
-    return y ? Hata() : y.error();
+    DENE(yonet(s, "/yonetim/ajanlar/" + s.ajan + "/iptal", ""));
+    return {};
 }
 
 Hata calis(const Secenekler& s, std::ostream& cikti) {
-    if (Hata h = aralikta(s.port, "port", 0, 65535)) return h;
-    if (Hata h = aralikta(s.kiraMs, "kira-ms", 1, int64_t{24} * 3600 * 1000)) return h;
+    DENE(aralikta(s.port, "port", 0, 65535));
+    DENE(aralikta(s.kiraMs, "kira-ms", 1, int64_t{24} * 3600 * 1000));
     const std::string& dosya = s.durum;
 
     // Blocked before any thread starts, so every thread leaves them to sigwait below.
@@ -171,12 +166,11 @@ Hata calis(const Secenekler& s, std::ostream& cikti) {
     pthread_sigmask(SIG_BLOCK, &durdurma, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    auto durum = Durum::ac(dosya, gercekSaat(), std::chrono::milliseconds(s.kiraMs));
-    if (!durum) return durum.error();
-    Servis servis(**durum);
-    auto kullanilan = servis.baslat(static_cast<int>(s.port));
-    if (!kullanilan) return kullanilan.error();
-    cikti << "deneme-sunucusu dinliyor: http://127.0.0.1:" << *kullanilan << " (durum "
+    const std::unique_ptr<Durum> durum =
+        DENE(Durum::ac(dosya, gercekSaat(), std::chrono::milliseconds(s.kiraMs)));
+    Servis servis(*durum);
+    const int kullanilan = DENE(servis.baslat(static_cast<int>(s.port)));
+    cikti << "deneme-sunucusu dinliyor: http://127.0.0.1:" << kullanilan << " (durum "
           << tirnakla(dosya) << ")" << std::endl;
     int sinyal = 0;
     sigwait(&durdurma, &sinyal);

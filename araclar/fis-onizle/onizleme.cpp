@@ -14,7 +14,7 @@ Sonuc<sanal::Kagit> fisKagidi(std::string_view govde) {
         baytlar = b;
         return Hata();
     };
-    if (Hata h = termalBas("fis-onizle", std::string(govde), yakala, nullptr)) return hataDon(h);
+    DENE(termalBas("fis-onizle", std::string(govde), yakala, nullptr));
     return sanal::kagitCiz(sanal::escposCoz(baytlar).bloklar);
 }
 

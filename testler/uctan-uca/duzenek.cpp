@@ -42,22 +42,19 @@ Sonuc<DenemeSunucusu> DenemeSunucusu::baslat(const std::string& dizin,
     std::error_code e;
     std::filesystem::create_directories(dizin, e);
     DenemeSunucusu d(dizin, kira);
-    if (Hata h = d.calistir(0)) return hataDon(h);
+    DENE(d.calistir(0));
     return d;
 }
 
 Hata DenemeSunucusu::calistir(int port) {
     const std::string cikti =
         dizin_ + "/deneme-sunucusu-" + std::to_string(++baslatmaSayisi_) + ".txt";
-    auto s =
+    Surec s = DENE(
         Surec::baslat({ZENTRIK_DENEME_SUNUCUSU, "calis", "-port", std::to_string(port), "-durum",
                        dizin_ + "/deneme-sunucusu.json", "-kira-ms", std::to_string(kira_.count())},
-                      ortamIle({}), cikti);
-    if (!s) return s.error();
-    auto p = portuBekle(*s, cikti, std::regex(R"(dinliyor: http://127\.0\.0\.1:(\d+))"));
-    if (!p) return p.error();
-    port_ = *p;
-    surec_ = std::move(*s);
+                      ortamIle({}), cikti));
+    port_ = DENE(portuBekle(s, cikti, std::regex(R"(dinliyor: http://127\.0\.0\.1:(\d+))")));
+    surec_ = std::move(s);
     return {};
 }
 
@@ -83,12 +80,10 @@ Sonuc<std::string> DenemeSunucusu::istek(const std::string& yol,
 }
 
 Sonuc<std::string> DenemeSunucusu::kod() const {
-    auto y = istek("/yonetim/kod", "");
-    if (!y) return y;
-    auto d = jsonCoz(*y);
-    if (!d) return hataDon(d.error());
-    auto kod = metinUye(*d, "kod");
-    if (!kod) return hataDon(Hata("kod yok: " + *y));
+    const std::string y = DENE(istek("/yonetim/kod", ""));
+    const rapidjson::Document d = DENE(jsonCoz(y));
+    auto kod = metinUye(d, "kod");
+    if (!kod) return hataDon(Hata("kod yok: " + y));
     return *kod;
 }
 
@@ -103,35 +98,30 @@ Sonuc<std::string> DenemeSunucusu::isEkle(const std::string& ajanId, const std::
         w.Key("govde"), w.String(base64Kodla(govde));
         w.EndObject();
     });
-    auto y = istek("/yonetim/isler", istekGovdesi);
-    if (!y) return y;
-    auto d = jsonCoz(*y);
-    if (!d) return hataDon(d.error());
-    auto id = metinUye(*d, "id");
-    if (!id) return hataDon(Hata("id yok: " + *y));
+    const std::string y = DENE(istek("/yonetim/isler", istekGovdesi));
+    const rapidjson::Document d = DENE(jsonCoz(y));
+    auto id = metinUye(d, "id");
+    if (!id) return hataDon(Hata("id yok: " + y));
     return *id;
 }
 
 Hata DenemeSunucusu::sonuclariDusur(int adet) const {
-    auto y = istek("/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(adet) + "}");
-    return y ? Hata() : y.error();
+    DENE(istek("/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(adet) + "}"));
+    return {};
 }
 
 Hata DenemeSunucusu::iptalEt(const std::string& ajanId) const {
-    auto y = istek("/yonetim/ajanlar/" + ajanId + "/iptal", "");
-    return y ? Hata() : y.error();
+    DENE(istek("/yonetim/ajanlar/" + ajanId + "/iptal", ""));
+    return {};
 }
 
 Sonuc<rapidjson::Document> DenemeSunucusu::liste(const std::string& ne) const {
-    auto y = istek("/yonetim/" + ne, std::nullopt);
-    if (!y) return hataDon(y.error());
-    return jsonCoz(*y);
+    return jsonCoz(DENE(istek("/yonetim/" + ne, std::nullopt)));
 }
 
 Sonuc<IsKaydi> DenemeSunucusu::is(const std::string& isId) const {
-    auto d = liste("isler");
-    if (!d) return hataDon(d.error());
-    for (const auto& i : (*d)["isler"].GetArray()) {
+    const rapidjson::Document d = DENE(liste("isler"));
+    for (const auto& i : d["isler"].GetArray()) {
         if (metinUye(i, "id") != isId) continue;
         return IsKaydi{metinUye(i, "durum").value_or(""), uye(i, "teslimSayisi")->GetInt64()};
     }
@@ -139,9 +129,8 @@ Sonuc<IsKaydi> DenemeSunucusu::is(const std::string& isId) const {
 }
 
 Sonuc<std::optional<IsSonucu>> DenemeSunucusu::sonuc(const std::string& isId) const {
-    auto d = liste("sonuclar");
-    if (!d) return hataDon(d.error());
-    for (const auto& s : (*d)["sonuclar"].GetArray()) {
+    const rapidjson::Document d = DENE(liste("sonuclar"));
+    for (const auto& s : d["sonuclar"].GetArray()) {
         if (metinUye(s, "isId") != isId) continue;
         return IsSonucu{uye(s, "basildi")->GetBool(), metinUye(s, "hata").value_or("")};
     }
@@ -152,23 +141,21 @@ Sonuc<IsSonucu> DenemeSunucusu::sonucuBekle(const std::string& isId,
                                             std::chrono::milliseconds sinir) const {
     Sonuc<std::optional<IsSonucu>> s = std::optional<IsSonucu>();
     kosuluBekle([&] { return !(s = sonuc(isId)) || s->has_value(); }, sinir);
-    if (!s) return hataDon(s.error());
-    if (!s->has_value()) return hataDon(Hata(isId + " icin sonuc gelmedi"));
-    return **s;
+    const std::optional<IsSonucu> gelen = DENE(std::move(s));
+    if (!gelen) return hataDon(Hata(isId + " icin sonuc gelmedi"));
+    return *gelen;
 }
 
 Sonuc<SanalYazici> SanalYazici::baslat(const std::string& dizin, const std::string& kip,
                                        int64_t hiz) {
     SanalYazici y(dizin);
     const std::string cikti = dizin + "/sanal-yazici.txt";
-    auto s = Surec::baslat({ZENTRIK_SANAL_YAZICI, "-adres", "127.0.0.1:0", "-dizin", y.isDizini(),
-                            "-kip", kip, "-hiz", std::to_string(hiz)},
-                           ortamIle({}), cikti);
-    if (!s) return hataDon(s.error());
-    auto p = portuBekle(*s, cikti, std::regex(R"(sanal-yazici 127\.0\.0\.1:(\d+) adresinde)"));
-    if (!p) return hataDon(p.error());
-    y.port_ = *p;
-    y.surec_ = std::move(*s);
+    Surec s = DENE(Surec::baslat({ZENTRIK_SANAL_YAZICI, "-adres", "127.0.0.1:0", "-dizin",
+                                  y.isDizini(), "-kip", kip, "-hiz", std::to_string(hiz)},
+                                 ortamIle({}), cikti));
+    y.port_ =
+        DENE(portuBekle(s, cikti, std::regex(R"(sanal-yazici 127\.0\.0\.1:(\d+) adresinde)")));
+    y.surec_ = std::move(s);
     return y;
 }
 

@@ -86,16 +86,13 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
     // A fresh agent through its first-run setup, then into its job loop;
     // the agent id comes from the settings it stored.
     Sonuc<Surec> eslesmisAjan(std::string& ajanId) {
-        auto kod = sunucu_->kod();
-        if (!kod) return hataDon(kod.error());
-        auto a = ajanBaslat({"-sunucu", sunucu_->adres(), "-kod", *kod, "-bekle", "1"});
-        if (!a) return a;
+        const std::string kod = DENE(sunucu_->kod());
+        Surec a = DENE(ajanBaslat({"-sunucu", sunucu_->adres(), "-kod", kod, "-bekle", "1"}));
         if (!kosuluBekle([&] { return gunlukte("yazici listesi bildiril"); }, kSinir)) {
             return hataDon(Hata("ajan calismaya baslamadi: " + cikti() + gunluk()));
         }
-        auto ayar = deneme::jsonCoz(dosyaIcerigi(ayarDosyasi()));
-        if (!ayar) return hataDon(ayar.error());
-        ajanId = deneme::metinUye(*ayar, "ajanId").value_or("");
+        const rapidjson::Document ayar = DENE(deneme::jsonCoz(dosyaIcerigi(ayarDosyasi())));
+        ajanId = deneme::metinUye(ayar, "ajanId").value_or("");
         return a;
     }
 
