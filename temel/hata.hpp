@@ -46,6 +46,13 @@ class [[nodiscard]] Sonuc : public tl::expected<T, Hata> {
   public:
     using tl::expected<T, Hata>::expected;
     Sonuc(tl::expected<T, Hata> e) : tl::expected<T, Hata>(std::move(e)) {}
+
+    // Without this, comparing two results finds both tl's templated operator
+    // and the one reached through the conversion above, and is ambiguous.
+    friend bool operator==(const Sonuc& a, const Sonuc& b) {
+        return static_cast<const tl::expected<T, Hata>&>(a) ==
+               static_cast<const tl::expected<T, Hata>&>(b);
+    }
 };
 
 inline tl::unexpected<Hata> hataDon(Hata h) { return tl::unexpected<Hata>(std::move(h)); }
