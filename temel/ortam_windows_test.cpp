@@ -36,7 +36,7 @@ TEST_F(OrtamDegiskeni, TanimsizVeBosDegerBos) {
 
 TEST_F(OrtamDegiskeni, EvDiziniUserprofile) {
     ASSERT_TRUE(SetEnvironmentVariableW(L"USERPROFILE", L"C:\\users\\\u00c7a\u011fr\u0131"));
-    EXPECT_EQ(evDizini(), "C:\\users\\Çağrı");
+    EXPECT_EQ(evDizini().value_or("<hata>"), "C:\\users\\Çağrı");
     ASSERT_TRUE(SetEnvironmentVariableW(L"USERPROFILE", nullptr));
     const auto ev = evDizini();
     ASSERT_FALSE(ev.has_value());
