@@ -21,13 +21,13 @@ constexpr const wchar_t* kEskiDegerAdi = L"HarvoldenAjan";
 
 }  // namespace
 
-const kayitCagrilari& sistemKayitCagrilari() {
-    static const kayitCagrilari c{std::ref(regCreateKeyExW), std::ref(regSetValueExW),
+const KayitCagrilari& sistemKayitCagrilari() {
+    static const KayitCagrilari c{std::ref(regCreateKeyExW), std::ref(regSetValueExW),
                                   std::ref(regDeleteValueW), std::ref(regCloseKey)};
     return c;
 }
 
-Hata otomatikBaslatKaydet(const kayitCagrilari& c, const std::string& exeYolu) {
+Hata otomatikBaslatKaydet(const KayitCagrilari& c, const std::string& exeYolu) {
     HKEY anahtar = nullptr;
     const LSTATUS acildi =
         c.regCreateKeyExW(HKEY_CURRENT_USER, kRunAnahtari, 0, nullptr, REG_OPTION_NON_VOLATILE,

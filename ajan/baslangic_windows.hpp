@@ -11,7 +11,7 @@
 
 namespace zentrik {
 
-struct kayitCagrilari {
+struct KayitCagrilari {
     std::function<LSTATUS(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY,
                           LPDWORD)>
         regCreateKeyExW;
@@ -21,8 +21,8 @@ struct kayitCagrilari {
 };
 
 // The calls bound to advapi32.dll.
-const kayitCagrilari& sistemKayitCagrilari();
+const KayitCagrilari& sistemKayitCagrilari();
 
-Hata otomatikBaslatKaydet(const kayitCagrilari& c, const std::string& exeYolu);
+Hata otomatikBaslatKaydet(const KayitCagrilari& c, const std::string& exeYolu);
 
 }  // namespace zentrik

@@ -96,7 +96,7 @@ struct SahteKayit {
     DWORD boyut = 0;
     HKEY anahtar = reinterpret_cast<HKEY>(0x1234);
 
-    kayitCagrilari cagrilari() {
+    KayitCagrilari cagrilari() {
         return {
             [this](HKEY kok, LPCWSTR alt, DWORD ayrilmis, LPWSTR sinif, DWORD secenek,
                    REGSAM erisim, LPSECURITY_ATTRIBUTES guvenlik, PHKEY sonuc, LPDWORD durum) {

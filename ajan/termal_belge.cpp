@@ -276,7 +276,7 @@ Sonuc<std::vector<std::string_view>> diziElemanlari(std::string_view json, std::
     return elemanlar;
 }
 
-Sonuc<int64_t> aralikta(const termalUyeler& uyeler, std::string_view ad, int64_t enAz,
+Sonuc<int64_t> aralikta(const TermalUyeler& uyeler, std::string_view ad, int64_t enAz,
                         int64_t enCok) {
     auto v = termalAlan<int64_t>(uyeler, ad);
     if (v && (*v < enAz || *v > enCok)) return hataDon(termalHata(ad));
@@ -284,7 +284,7 @@ Sonuc<int64_t> aralikta(const termalUyeler& uyeler, std::string_view ad, int64_t
 }
 
 Sonuc<termalOlcu> olcuCoz(std::string_view json) {
-    const termalUyeler uyeler =
+    const TermalUyeler uyeler =
         DENE(termalNesne(json, {"genislikNokta", "sutun", "yaziYukseklikNokta", "satirAdimNokta",
                                 "seritYukseklikNokta", "belgeSiniriBayt", "ciktiSiniriBayt"}));
     termalOlcu o;
@@ -314,7 +314,7 @@ bool geometriGecerli(const termalBelge& b, size_t govdeBoyu) {
 }
 
 Sonuc<termalAdim> hamAdim(std::string_view json) {
-    const termalUyeler uyeler = DENE(termalNesne(json, {"tur", "veri"}));
+    const TermalUyeler uyeler = DENE(termalNesne(json, {"tur", "veri"}));
     const std::string veri = DENE(termalAlan<std::string>(uyeler, "veri"));
     // The strict decoder refuses line breaks and every other stray character.
     auto baytlar = base64Coz(veri);
@@ -330,7 +330,7 @@ std::optional<TermalHiza> hizaCoz(std::string_view hiza) {
 }
 
 Sonuc<termalAdim> cizimAdim(std::string_view json, int64_t sutun) {
-    const termalUyeler uyeler =
+    const TermalUyeler uyeler =
         DENE(termalNesne(json, {"tur", "metin", "hiza", "kalin", "boyut", "ters"}));
     std::string metin = DENE(termalAlan<std::string>(uyeler, "metin"));
     const std::string hiza = DENE(termalAlan<std::string>(uyeler, "hiza"));
@@ -364,10 +364,10 @@ Sonuc<termalAdim> adimCoz(std::string_view json, int64_t sutun) {
 
 }  // namespace
 
-Sonuc<termalUyeler> termalNesne(std::string_view json,
+Sonuc<TermalUyeler> termalNesne(std::string_view json,
                                 std::initializer_list<std::string_view> adlar) {
     JsonTarayici t(json);
-    termalUyeler uyeler;
+    TermalUyeler uyeler;
     t.boslukAtla();
     if (!t.al('{')) return hataDon(termalHata("nesne"));
     t.boslukAtla();
@@ -399,7 +399,7 @@ Sonuc<termalUyeler> termalNesne(std::string_view json,
 }
 
 template <class T>
-Sonuc<T> termalAlan(const termalUyeler& uyeler, std::string_view ad) {
+Sonuc<T> termalAlan(const TermalUyeler& uyeler, std::string_view ad) {
     const auto u = uyeler.find(ad);
     const std::string_view ham = u == uyeler.end() ? std::string_view() : jsonKirp(u->second);
     std::optional<T> deger;
@@ -416,13 +416,13 @@ Sonuc<T> termalAlan(const termalUyeler& uyeler, std::string_view ad) {
     return std::move(*deger);
 }
 
-template Sonuc<bool> termalAlan<bool>(const termalUyeler&, std::string_view);
-template Sonuc<int64_t> termalAlan<int64_t>(const termalUyeler&, std::string_view);
-template Sonuc<std::string> termalAlan<std::string>(const termalUyeler&, std::string_view);
+template Sonuc<bool> termalAlan<bool>(const TermalUyeler&, std::string_view);
+template Sonuc<int64_t> termalAlan<int64_t>(const TermalUyeler&, std::string_view);
+template Sonuc<std::string> termalAlan<std::string>(const TermalUyeler&, std::string_view);
 
 Sonuc<termalBelge> termalBelgeCoz(std::string_view govde) {
     if (!utf8Gecerli(govde)) return hataDon(termalHata("UTF-8"));
-    const termalUyeler ust =
+    const TermalUyeler ust =
         DENE(termalNesne(govde, {"surum", "kagitMm", "kopya", "olcu", "adimlar"}));
     termalBelge b;
     b.Surum = DENE(aralikta(ust, "surum", 1, 1));

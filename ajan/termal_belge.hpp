@@ -77,19 +77,19 @@ Sonuc<termalBelge> termalBelgeCoz(std::string_view govde);
 Sonuc<int64_t> termalCiktiBoyu(const termalBelge& belge);
 
 // Member name -> the member's value as raw JSON text.
-using termalUyeler = std::map<std::string, std::string, std::less<>>;
+using TermalUyeler = std::map<std::string, std::string, std::less<>>;
 
 // The strict object reader: exactly the listed members, each once, none null,
 // and nothing but white space after the object.
-Sonuc<termalUyeler> termalNesne(std::string_view json,
+Sonuc<TermalUyeler> termalNesne(std::string_view json,
                                 std::initializer_list<std::string_view> adlar);
 
 // Decodes one member as bool, std::string or int64_t; on failure the error
 // names the member.
 template <class T>
-Sonuc<T> termalAlan(const termalUyeler& uyeler, std::string_view ad);
-extern template Sonuc<bool> termalAlan<bool>(const termalUyeler&, std::string_view);
-extern template Sonuc<int64_t> termalAlan<int64_t>(const termalUyeler&, std::string_view);
-extern template Sonuc<std::string> termalAlan<std::string>(const termalUyeler&, std::string_view);
+Sonuc<T> termalAlan(const TermalUyeler& uyeler, std::string_view ad);
+extern template Sonuc<bool> termalAlan<bool>(const TermalUyeler&, std::string_view);
+extern template Sonuc<int64_t> termalAlan<int64_t>(const TermalUyeler&, std::string_view);
+extern template Sonuc<std::string> termalAlan<std::string>(const TermalUyeler&, std::string_view);
 
 }  // namespace zentrik

@@ -492,8 +492,8 @@ TEST(TermalNesne, HamMetinler) {
                          {"a", "b", "c"});
     ASSERT_TRUE(u) << u.error().metin();
     EXPECT_EQ(*u,
-              (termalUyeler{{"a", "[1, {\"b\": null}]"}, {"b", "\"x\\\"y\""}, {"c", "-1.5e3"}}));
-    EXPECT_EQ(termalNesne("{}", {}).value(), termalUyeler{});
+              (TermalUyeler{{"a", "[1, {\"b\": null}]"}, {"b", "\"x\\\"y\""}, {"c", "-1.5e3"}}));
+    EXPECT_EQ(termalNesne("{}", {}).value(), TermalUyeler{});
     EXPECT_EQ(termalNesne("{}", {"a"}).error().metin(), "Termal fiş alanlar alanı geçersiz");
     EXPECT_EQ(termalNesne("{\"a\": null }", {"a"}).error().metin(), "Termal fiş a alanı geçersiz");
     EXPECT_EQ(termalNesne("{\"a\" 1}", {"a"}).error().metin(), "Termal fiş a alanı geçersiz");
@@ -506,7 +506,7 @@ TEST(TermalNesne, HamMetinler) {
 }
 
 TEST(TermalAlan, Cozum) {
-    const termalUyeler u = {
+    const TermalUyeler u = {
         {"enBuyuk", "9223372036854775807"},
         {"enKucuk", "-9223372036854775808"},
         {"tasan", "9223372036854775808"},

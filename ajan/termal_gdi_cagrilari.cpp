@@ -49,17 +49,17 @@ Hata termalGdi::Ac(int64_t gen, int64_t yuk) {
     fontlar.clear();
     w = gen;
 
-    const termalTutamakSonucu d = api->DC();
+    const TermalTutamakSonucu d = api->DC();
     dc = d.tutamak;
     DENE(d.hata);
 
-    const termalBitmapSonucu b = api->Bitmap(gen, yuk);
+    const TermalBitmapSonucu b = api->Bitmap(gen, yuk);
     bitmap = b.tutamak;
     p = b.pikseller;
     DENE(b.hata);
     if (p.size() != static_cast<size_t>(gen * yuk)) return termalHata("yüzey");
 
-    const termalTutamakSonucu s = api->Sec(dc, bitmap);
+    const TermalTutamakSonucu s = api->Sec(dc, bitmap);
     eskiBitmap = s.tutamak;
     return s.hata;
 }
@@ -75,12 +75,12 @@ Hata termalGdi::SatirCiz(const termalSatir& satir, int64_t y, int64_t hucre, int
     const termalFontAnahtari anahtar{h, hucre, satir.Kalin};
     auto bulunan = fontlar.find(anahtar);
     if (bulunan == fontlar.end() || bulunan->second == 0) {
-        const termalTutamakSonucu f = api->Font(h, hucre, satir.Kalin);
+        const TermalTutamakSonucu f = api->Font(h, hucre, satir.Kalin);
         DENE(f.hata);
         bulunan = fontlar.insert_or_assign(anahtar, f.tutamak).first;
     }
 
-    const termalTutamakSonucu s = api->Sec(dc, bulunan->second);
+    const TermalTutamakSonucu s = api->Sec(dc, bulunan->second);
     DENE(s.hata);
     if (eskiFont == 0) eskiFont = s.tutamak;
 

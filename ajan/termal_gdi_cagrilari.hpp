@@ -15,16 +15,16 @@
 namespace zentrik {
 
 // A GDI object or drawing context; zero means none.
-using termalTutamak = uintptr_t;
+using TermalTutamak = uintptr_t;
 
 // A handle that may come back together with an error.
-struct termalTutamakSonucu {
-    termalTutamak tutamak = 0;
+struct TermalTutamakSonucu {
+    TermalTutamak tutamak = 0;
     Hata hata;
 };
 
-struct termalBitmapSonucu {
-    termalTutamak tutamak = 0;
+struct TermalBitmapSonucu {
+    TermalTutamak tutamak = 0;
     // The bitmap's own memory: w × h values 0x00RRGGBB, row-major, row 0 at the top.
     std::span<uint32_t> pikseller;
     Hata hata;
@@ -41,21 +41,21 @@ class termalGdiAPI {
     virtual ~termalGdiAPI() = default;
 
     // A non-zero handle that comes back with an error must still be deleted.
-    virtual termalBitmapSonucu Bitmap(int64_t w, int64_t h) = 0;
+    virtual TermalBitmapSonucu Bitmap(int64_t w, int64_t h) = 0;
     // When ters: fills columns 0..w-1 of rows y..y+bant-1 black, then draws in
     // white; otherwise draws in black. Glyph i has its cell's left edge at
     // x + i × hucre and its top at y; the background behind glyphs stays.
-    virtual Hata Ciz(termalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
+    virtual Hata Ciz(TermalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
                      std::u16string_view metin, int64_t hucre, bool ters) = 0;
-    virtual termalTutamakSonucu DC() = 0;
-    virtual void DCSil(termalTutamak dc) = 0;
+    virtual TermalTutamakSonucu DC() = 0;
+    virtual void DCSil(TermalTutamak dc) = 0;
     // Completes queued drawing so that the pixel memory shows it.
     virtual Hata Flush() = 0;
     // A fixed-pitch font, h pixels high and hucre pixels wide, never anti-aliased.
-    virtual termalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) = 0;
-    virtual void NesneSil(termalTutamak nesne) = 0;
+    virtual TermalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) = 0;
+    virtual void NesneSil(TermalTutamak nesne) = 0;
     // Selects a bitmap or font and returns the one of that kind selected before.
-    virtual termalTutamakSonucu Sec(termalTutamak dc, termalTutamak nesne) = 0;
+    virtual TermalTutamakSonucu Sec(TermalTutamak dc, TermalTutamak nesne) = 0;
 };
 
 // What the rasterizer draws on. Only the thread that opened a surface draws on
@@ -101,13 +101,13 @@ class termalGdi final : public termalCizici {
 
   private:
     std::shared_ptr<termalGdiAPI> api;
-    termalTutamak dc = 0;
-    termalTutamak bitmap = 0;
-    termalTutamak eskiBitmap = 0;
-    termalTutamak eskiFont = 0;
+    TermalTutamak dc = 0;
+    TermalTutamak bitmap = 0;
+    TermalTutamak eskiBitmap = 0;
+    TermalTutamak eskiFont = 0;
     int64_t w = 0;
     std::span<uint32_t> p;
-    std::map<termalFontAnahtari, termalTutamak> fontlar;
+    std::map<termalFontAnahtari, TermalTutamak> fontlar;
     bool kilitli = false;
 };
 

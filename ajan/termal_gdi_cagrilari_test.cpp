@@ -17,29 +17,29 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 
 // Records every call as a line of text and fails the operations it is told to.
-class kayitGdi : public termalGdiAPI {
+class KayitGdi : public termalGdiAPI {
   public:
     std::vector<std::string> kayit;
     std::set<std::string> basarisiz;  // "DC", "Bitmap", "Flush", "Font", "Sec <nesne>", "Ciz"
     int64_t eksikPiksel = 0;
     std::vector<uint32_t> bellek;
-    termalTutamak sonraki = 100;
+    TermalTutamak sonraki = 100;
 
-    static constexpr termalTutamak kDC = 1;
-    static constexpr termalTutamak kBitmap = 2;
-    static constexpr termalTutamak kIlkBitmap = 11;
-    static constexpr termalTutamak kIlkFont = 12;
+    static constexpr TermalTutamak kDC = 1;
+    static constexpr TermalTutamak kBitmap = 2;
+    static constexpr TermalTutamak kIlkBitmap = 11;
+    static constexpr TermalTutamak kIlkFont = 12;
 
     Hata hataMi(const std::string& islem) {
         return basarisiz.count(islem) ? Hata(islem + " olmadi") : Hata();
     }
 
-    termalBitmapSonucu Bitmap(int64_t w, int64_t h) override {
+    TermalBitmapSonucu Bitmap(int64_t w, int64_t h) override {
         kayit.push_back("Bitmap " + std::to_string(w) + "x" + std::to_string(h));
         bellek.assign(static_cast<size_t>(w * h - eksikPiksel), 0x123456);
         return {kBitmap, bellek, hataMi("Bitmap")};
     }
-    Hata Ciz(termalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
+    Hata Ciz(TermalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
              std::u16string_view metin, int64_t hucre, bool ters) override {
         kayit.push_back("Ciz " + std::to_string(dc) + " x=" + std::to_string(x) +
                         " y=" + std::to_string(y) + " w=" + std::to_string(w) +
@@ -47,25 +47,25 @@ class kayitGdi : public termalGdiAPI {
                         " hucre=" + std::to_string(hucre) + (ters ? " ters" : ""));
         return hataMi("Ciz");
     }
-    termalTutamakSonucu DC() override {
+    TermalTutamakSonucu DC() override {
         kayit.push_back("DC");
         return {kDC, hataMi("DC")};
     }
-    void DCSil(termalTutamak dc) override { kayit.push_back("DCSil " + std::to_string(dc)); }
+    void DCSil(TermalTutamak dc) override { kayit.push_back("DCSil " + std::to_string(dc)); }
     Hata Flush() override {
         kayit.push_back("Flush");
         return hataMi("Flush");
     }
-    termalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override {
+    TermalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override {
         kayit.push_back("Font " + std::to_string(h) + " " + std::to_string(hucre) +
                         (kalin ? " kalin" : ""));
         if (Hata e = hataMi("Font")) return {0, e};
         return {sonraki++, {}};
     }
-    void NesneSil(termalTutamak nesne) override {
+    void NesneSil(TermalTutamak nesne) override {
         kayit.push_back("NesneSil " + std::to_string(nesne));
     }
-    termalTutamakSonucu Sec(termalTutamak dc, termalTutamak nesne) override {
+    TermalTutamakSonucu Sec(TermalTutamak dc, TermalTutamak nesne) override {
         const std::string n = std::to_string(nesne);
         kayit.push_back("Sec " + std::to_string(dc) + " " + n);
         if (Hata e = hataMi("Sec " + n)) return {0, e};
@@ -74,10 +74,10 @@ class kayitGdi : public termalGdiAPI {
     }
 
   private:
-    termalTutamak secilenBitmap = kIlkBitmap;
-    termalTutamak secilenFont = kIlkFont;
-    termalTutamak oncekiBitmap(termalTutamak yeni) { return std::exchange(secilenBitmap, yeni); }
-    termalTutamak oncekiFont(termalTutamak yeni) { return std::exchange(secilenFont, yeni); }
+    TermalTutamak secilenBitmap = kIlkBitmap;
+    TermalTutamak secilenFont = kIlkFont;
+    TermalTutamak oncekiBitmap(TermalTutamak yeni) { return std::exchange(secilenBitmap, yeni); }
+    TermalTutamak oncekiFont(TermalTutamak yeni) { return std::exchange(secilenFont, yeni); }
 };
 
 termalSatir satir(std::string metin, TermalHiza hiza, bool kalin = false, bool ters = false) {
@@ -86,7 +86,7 @@ termalSatir satir(std::string metin, TermalHiza hiza, bool kalin = false, bool t
 
 class TermalGdi : public ::testing::Test {
   protected:
-    std::shared_ptr<kayitGdi> api = std::make_shared<kayitGdi>();
+    std::shared_ptr<KayitGdi> api = std::make_shared<KayitGdi>();
     termalGdi yuzey{api};
 
     void acik(int64_t w = 576, int64_t h = 24) {
@@ -209,7 +209,7 @@ TEST_F(TermalGdi, DrawingErrorsComeBackUnchanged) {
 TEST(TermalGdiKapat, AFailedRestoreDeletesTheContextBeforeFontsAndBitmap) {
     for (const char* restore : {"Sec 12", "Sec 11"}) {
         SCOPED_TRACE(restore);
-        auto api = std::make_shared<kayitGdi>();
+        auto api = std::make_shared<KayitGdi>();
         termalGdi yuzey{api};
         ASSERT_FALSE(yuzey.Ac(576, 24));
         ASSERT_FALSE(yuzey.SatirCiz(satir("A", TermalHiza::sol), 0, 12, 24, 30));
@@ -275,7 +275,7 @@ namespace platform {
 
 constexpr uint32_t kBeyaz = 0x00FFFFFF;
 
-struct resim {
+struct Resim {
     int64_t w = 0;
     int64_t h = 0;
     std::vector<uint32_t> p;
@@ -286,7 +286,7 @@ struct resim {
     int64_t beyazSayisi() const { return std::count(p.begin(), p.end(), kBeyaz); }
 };
 
-struct cizim {
+struct Cizim {
     termalSatir satir;
     int64_t y = 0;
     int64_t hucre = 24;
@@ -294,15 +294,15 @@ struct cizim {
     int64_t bant = 60;
 };
 
-resim ciz(const std::vector<cizim>& cizimler, int64_t w = 576, int64_t h = 60) {
+Resim ciz(const std::vector<Cizim>& cizimler, int64_t w = 576, int64_t h = 60) {
     const auto yuzey = yeniTermalCizici();
-    resim r{w, h, {}};
+    Resim r{w, h, {}};
     if (Hata e = yuzey->Ac(w, h)) {
         ADD_FAILURE() << e.metin();
         return r;
     }
     EXPECT_FALSE(yuzey->Temizle());
-    for (const cizim& c : cizimler) {
+    for (const Cizim& c : cizimler) {
         EXPECT_FALSE(yuzey->SatirCiz(c.satir, c.y, c.hucre, c.h, c.bant));
     }
     auto p = yuzey->Pikseller();
@@ -317,9 +317,9 @@ termalSatir satir(std::string metin, TermalHiza hiza = TermalHiza::sol, bool kal
 }
 
 TEST(PlatformYuzeyi, AlignmentMovesTheWholeLineByWholeCells) {
-    const resim sol = ciz({{satir("ÇAY 2 ADET", TermalHiza::sol, true)}});
-    const resim orta = ciz({{satir("ÇAY 2 ADET", TermalHiza::orta, true)}});
-    const resim sag = ciz({{satir("ÇAY 2 ADET", TermalHiza::sag, true)}});
+    const Resim sol = ciz({{satir("ÇAY 2 ADET", TermalHiza::sol, true)}});
+    const Resim orta = ciz({{satir("ÇAY 2 ADET", TermalHiza::orta, true)}});
+    const Resim sag = ciz({{satir("ÇAY 2 ADET", TermalHiza::sag, true)}});
     ASSERT_GT(sol.siyahSayisi(), 0);
     // Ten cells of 24 on 576 dots: centred from 168, right-aligned from 336.
     for (int64_t y = 0; y < 60; ++y) {
@@ -336,12 +336,12 @@ TEST(PlatformYuzeyi, AlignmentMovesTheWholeLineByWholeCells) {
 // drawn alone in its place.
 TEST(PlatformYuzeyi, ALineIsItsLettersEachInItsOwnCell) {
     const std::u16string metin = u"ÇAY 2 ADET";
-    const resim satirResmi = ciz({{satir(utf8e(metin), TermalHiza::orta)}});
+    const Resim satirResmi = ciz({{satir(utf8e(metin), TermalHiza::orta)}});
     std::vector<uint32_t> birlesik(576 * 60, kBeyaz);
     for (size_t i = 0; i < metin.size(); ++i) {
         std::u16string tek(metin.size(), u' ');
         tek[i] = metin[i];
-        const resim harf = ciz({{satir(utf8e(tek), TermalHiza::orta)}});
+        const Resim harf = ciz({{satir(utf8e(tek), TermalHiza::orta)}});
         for (size_t k = 0; k < harf.p.size(); ++k) {
             if (harf.p[k] == 0) birlesik[k] = 0;
         }
@@ -351,16 +351,16 @@ TEST(PlatformYuzeyi, ALineIsItsLettersEachInItsOwnCell) {
 }
 
 TEST(PlatformYuzeyi, InverseFillsTheBandBlackAndDrawsWhite) {
-    const resim bos = ciz({{satir("", TermalHiza::sol, false, true)}});
+    const Resim bos = ciz({{satir("", TermalHiza::sol, false, true)}});
     EXPECT_THAT(bos.p, Each(0u));
 
     // A band shifted up by 42 rows leaves 18 rows of it on the surface.
-    const resim kaydirilmis = ciz({{satir("", TermalHiza::sol, false, true), -42}});
+    const Resim kaydirilmis = ciz({{satir("", TermalHiza::sol, false, true), -42}});
     for (int64_t y = 0; y < 60; ++y) {
         for (int64_t x = 0; x < 576; x += 575) EXPECT_EQ(kaydirilmis.siyah(x, y), y < 18) << y;
     }
 
-    const resim yazili = ciz({{satir("ŞİŞLİ", TermalHiza::orta, true, true)}});
+    const Resim yazili = ciz({{satir("ŞİŞLİ", TermalHiza::orta, true, true)}});
     EXPECT_GT(yazili.beyazSayisi(), 0);
     EXPECT_EQ(yazili.beyazSayisi() + yazili.siyahSayisi(), 576 * 60);
     EXPECT_EQ(yazili.beyazSayisi(), ciz({{satir("ŞİŞLİ", TermalHiza::orta, true)}}).siyahSayisi());
@@ -373,7 +373,7 @@ TEST(PlatformYuzeyi, WithoutInverseAnEmptyLineChangesNothing) {
 TEST(PlatformYuzeyi, DrawingIsClippedAtTheSurfaceEdgesAndNeverAntiAliased) {
     // 25 cells of 24 are wider than the surface, and the band starts above it.
     const std::string genis(25, 'W');
-    const resim r = ciz({{satir(genis, TermalHiza::orta, false, true), -30},
+    const Resim r = ciz({{satir(genis, TermalHiza::orta, false, true), -30},
                          {satir(genis, TermalHiza::sag), 40},
                          {satir("ĞÜŞ", TermalHiza::sol), 200}});
     EXPECT_GT(r.siyahSayisi(), 0);

@@ -24,15 +24,15 @@ namespace {
 constexpr uint32_t kSiyah = 0;
 constexpr uint32_t kBeyaz = 0x00FFFFFF;
 
-struct desenSil {
+struct DesenSil {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
-using desenSahibi = std::unique_ptr<FcPattern, desenSil>;
+using DesenSahibi = std::unique_ptr<FcPattern, DesenSil>;
 
-struct ayarSil {
+struct FcAyarSil {
     void operator()(FcConfig* c) const { FcConfigDestroy(c); }
 };
-using ayarSahibi = std::unique_ptr<FcConfig, ayarSil>;
+using AyarSahibi = std::unique_ptr<FcConfig, FcAyarSil>;
 
 // Whether the face has a glyph for every character a receipt line may hold;
 // all of them lie below U+0180.
@@ -61,14 +61,14 @@ bool uygun(FcPattern* desen, bool kalin) {
 }
 
 // A bitmap of the same layout as a top-down 32-bit DIB: w × h values 0x00RRGGBB.
-struct bitmapNesnesi {
+struct BitmapNesnesi {
     int64_t w = 0;
     int64_t h = 0;
     std::vector<uint32_t> p;
 };
 
 // Fills columns x..x+w-1 of rows y..y+h-1, clipped to the bitmap.
-void doldur(bitmapNesnesi& b, int64_t x, int64_t y, int64_t w, int64_t h, uint32_t renk) {
+void doldur(BitmapNesnesi& b, int64_t x, int64_t y, int64_t w, int64_t h, uint32_t renk) {
     const int64_t sol = std::max<int64_t>(x, 0);
     const int64_t sag = std::min(x + w, b.w);
     const int64_t ust = std::max<int64_t>(y, 0);
@@ -79,26 +79,26 @@ void doldur(bitmapNesnesi& b, int64_t x, int64_t y, int64_t w, int64_t h, uint32
 }
 
 // One row of a glyph's pixels, [bas, son) in cell coordinates.
-struct glifSeridi {
+struct GlifSeridi {
     int32_t satir;
     int32_t bas;
     int32_t son;
 };
 
 // One face at one cell size, with the glyphs rendered so far as rows of their cells.
-struct yaziBoyu {
+struct YaziBoyu {
     FT_Face yuz = nullptr;  // shared by every size of the face
     FT_F26Dot6 genislik26 = 0;
     FT_F26Dot6 yukseklik26 = 0;
     int64_t h = 0;
     int64_t hucre = 0;
     int64_t taban = 0;  // baseline, rows below the cell's top
-    std::unordered_map<char16_t, std::vector<glifSeridi>> glifler;
+    std::unordered_map<char16_t, std::vector<GlifSeridi>> glifler;
 };
 
 // Scales the face so that one advance is hucre pixels and ascender to
 // descender is h pixels: every glyph then fits its cell as GDI's cell would.
-Hata olcekle(yaziBoyu& b, int64_t h, int64_t hucre) {
+Hata olcekle(YaziBoyu& b, int64_t h, int64_t hucre) {
     FT_Face yuz = b.yuz;
     const FT_UInt ornek = FT_Get_Char_Index(yuz, 'M');
     FT_Fixed ilerleme = 0;
@@ -121,8 +121,8 @@ Hata olcekle(yaziBoyu& b, int64_t h, int64_t hucre) {
     return {};
 }
 
-std::vector<glifSeridi> hucreyeKes(const yaziBoyu& b, const FT_GlyphSlotRec& g) {
-    std::vector<glifSeridi> seritler;
+std::vector<GlifSeridi> hucreyeKes(const YaziBoyu& b, const FT_GlyphSlotRec& g) {
+    std::vector<GlifSeridi> seritler;
     const FT_Bitmap& bm = g.bitmap;
     const unsigned char* ust =
         bm.pitch < 0 ? bm.buffer - static_cast<ptrdiff_t>(bm.pitch) * (bm.rows - 1) : bm.buffer;
@@ -151,10 +151,10 @@ std::vector<glifSeridi> hucreyeKes(const yaziBoyu& b, const FT_GlyphSlotRec& g) 
 
 // The glyph of one code unit, rendered in 1-bit mode on first use; a unit
 // without a glyph (a lone surrogate, say) leaves its cell empty.
-Sonuc<const std::vector<glifSeridi>*> glifGetir(yaziBoyu& b, char16_t c) {
+Sonuc<const std::vector<GlifSeridi>*> glifGetir(YaziBoyu& b, char16_t c) {
     auto bulunan = b.glifler.find(c);
     if (bulunan != b.glifler.end()) return &bulunan->second;
-    std::vector<glifSeridi> seritler;
+    std::vector<GlifSeridi> seritler;
     const FT_UInt indeks = FT_Get_Char_Index(b.yuz, c);
     if (indeks != 0) {
         if (FT_Set_Char_Size(b.yuz, b.genislik26, b.yukseklik26, 72, 72) != 0 ||
@@ -171,23 +171,23 @@ Sonuc<const std::vector<glifSeridi>*> glifGetir(yaziBoyu& b, char16_t c) {
 // FreeType, its faces and the rendered glyphs serve every surface of the
 // process, as GDI's font and glyph caches do: opening a face and rendering
 // its glyphs would otherwise cost more than drawing the whole receipt.
-class yaziKaynagi {
+class YaziKaynagi {
   public:
-    static yaziKaynagi& ortak() {
-        static yaziKaynagi kaynak;
+    static YaziKaynagi& ortak() {
+        static YaziKaynagi kaynak;
         return kaynak;
     }
-    ~yaziKaynagi() {
+    ~YaziKaynagi() {
         boyutlar.clear();
         for (const auto& [anahtar, yuz] : yuzler) FT_Done_Face(yuz);
         if (kutuphane != nullptr) FT_Done_FreeType(kutuphane);
     }
 
-    Sonuc<std::shared_ptr<yaziBoyu>> boyut(const termalYuz& yuz, int64_t h, int64_t hucre) {
+    Sonuc<std::shared_ptr<YaziBoyu>> boyut(const TermalYuz& yuz, int64_t h, int64_t hucre) {
         const std::lock_guard<std::mutex> tut(kilit);
-        const boyutAnahtari anahtar{yuz.dosya, yuz.indeks, h, hucre};
+        const BoyutAnahtari anahtar{yuz.dosya, yuz.indeks, h, hucre};
         if (auto i = boyutlar.find(anahtar); i != boyutlar.end()) return i->second;
-        auto b = std::make_shared<yaziBoyu>();
+        auto b = std::make_shared<YaziBoyu>();
         b->yuz = DENE(yuzAc(yuz));
         DENE(olcekle(*b, h, hucre));
         // Every document brings its own geometry; starting over once there
@@ -198,13 +198,13 @@ class yaziKaynagi {
     }
 
     // Glyph i with its cell's left edge at x + i × hucre and its top at y.
-    Hata ciz(bitmapNesnesi& hedef, yaziBoyu& b, int64_t x, int64_t y, std::u16string_view metin,
+    Hata ciz(BitmapNesnesi& hedef, YaziBoyu& b, int64_t x, int64_t y, std::u16string_view metin,
              int64_t hucre, uint32_t renk) {
         const std::lock_guard<std::mutex> tut(kilit);
         for (size_t i = 0; i < metin.size(); ++i) {
-            const std::vector<glifSeridi>* glif = DENE(glifGetir(b, metin[i]));
+            const std::vector<GlifSeridi>* glif = DENE(glifGetir(b, metin[i]));
             const int64_t sol = x + static_cast<int64_t>(i) * hucre;
-            for (const glifSeridi& s : *glif) {
+            for (const GlifSeridi& s : *glif) {
                 doldur(hedef, sol + s.bas, y + s.satir, s.son - s.bas, 1, renk);
             }
         }
@@ -212,15 +212,15 @@ class yaziKaynagi {
     }
 
   private:
-    using boyutAnahtari = std::tuple<std::string, int, int64_t, int64_t>;
+    using BoyutAnahtari = std::tuple<std::string, int, int64_t, int64_t>;
     static constexpr size_t kEnCokBoyut = 16;
 
     std::mutex kilit;
     FT_Library kutuphane = nullptr;
     std::map<std::pair<std::string, int>, FT_Face> yuzler;
-    std::map<boyutAnahtari, std::shared_ptr<yaziBoyu>> boyutlar;
+    std::map<BoyutAnahtari, std::shared_ptr<YaziBoyu>> boyutlar;
 
-    Sonuc<FT_Face> yuzAc(const termalYuz& yuz) {
+    Sonuc<FT_Face> yuzAc(const TermalYuz& yuz) {
         if (kutuphane == nullptr && FT_Init_FreeType(&kutuphane) != 0) {
             kutuphane = nullptr;
             return hataDon(winTermalHata("FT_Init_FreeType"));
@@ -238,101 +238,101 @@ class yaziKaynagi {
 
 // A font handle's object: a shared size of a face, or none for the
 // context's default font, which draws nothing.
-struct fontNesnesi {
-    std::shared_ptr<yaziBoyu> boyut;
+struct FontNesnesi {
+    std::shared_ptr<YaziBoyu> boyut;
 };
 
-struct dcNesnesi {
-    termalTutamak bitmap;
-    termalTutamak font;
+struct DcNesnesi {
+    TermalTutamak bitmap;
+    TermalTutamak font;
 };
 
-using nesne = std::variant<dcNesnesi, bitmapNesnesi, fontNesnesi>;
+using Nesne = std::variant<DcNesnesi, BitmapNesnesi, FontNesnesi>;
 
 // What a new memory context holds before anything is selected into it, as GDI's stock objects.
-constexpr termalTutamak kIlkBitmap = 1;
-constexpr termalTutamak kIlkFont = 2;
+constexpr TermalTutamak kIlkBitmap = 1;
+constexpr TermalTutamak kIlkFont = 2;
 
-class freetypeGdi final : public termalGdiAPI {
+class FreetypeGdi final : public termalGdiAPI {
   public:
-    explicit freetypeGdi(termalYuzBulFn yuzBul_) : yuzBul(std::move(yuzBul_)) {
-        nesneler.emplace(kIlkBitmap, bitmapNesnesi{1, 1, {kBeyaz}});
-        nesneler.emplace(kIlkFont, fontNesnesi{});
+    explicit FreetypeGdi(TermalYuzBulFn yuzBul_) : yuzBul(std::move(yuzBul_)) {
+        nesneler.emplace(kIlkBitmap, BitmapNesnesi{1, 1, {kBeyaz}});
+        nesneler.emplace(kIlkFont, FontNesnesi{});
     }
 
-    termalBitmapSonucu Bitmap(int64_t w, int64_t h) override {
+    TermalBitmapSonucu Bitmap(int64_t w, int64_t h) override {
         if (w <= 0 || h <= 0) return {0, {}, winTermalHata("bitmap")};
-        bitmapNesnesi b{w, h, {}};
+        BitmapNesnesi b{w, h, {}};
         try {
             b.p.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
         } catch (const std::bad_alloc&) {
             return {0, {}, winTermalHata("bitmap belleği")};
         }
-        const termalTutamak t = ekle(std::move(b));
-        return {t, std::get<bitmapNesnesi>(nesneler.at(t)).p, {}};
+        const TermalTutamak t = ekle(std::move(b));
+        return {t, std::get<BitmapNesnesi>(nesneler.at(t)).p, {}};
     }
 
-    Hata Ciz(termalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
+    Hata Ciz(TermalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
              std::u16string_view metin, int64_t hucre, bool ters) override {
-        const dcNesnesi* d = bul<dcNesnesi>(dc);
+        const DcNesnesi* d = bul<DcNesnesi>(dc);
         if (d == nullptr) return winTermalHata("Ciz");
-        bitmapNesnesi& b = std::get<bitmapNesnesi>(nesneler.at(d->bitmap));
-        const fontNesnesi& f = std::get<fontNesnesi>(nesneler.at(d->font));
+        BitmapNesnesi& b = std::get<BitmapNesnesi>(nesneler.at(d->bitmap));
+        const FontNesnesi& f = std::get<FontNesnesi>(nesneler.at(d->font));
         if (ters) doldur(b, 0, y, w, bant, kSiyah);
         if (f.boyut == nullptr || metin.empty()) return {};
-        return yaziKaynagi::ortak().ciz(b, *f.boyut, x, y, metin, hucre, ters ? kBeyaz : kSiyah);
+        return YaziKaynagi::ortak().ciz(b, *f.boyut, x, y, metin, hucre, ters ? kBeyaz : kSiyah);
     }
 
-    termalTutamakSonucu DC() override { return {ekle(dcNesnesi{kIlkBitmap, kIlkFont}), {}}; }
+    TermalTutamakSonucu DC() override { return {ekle(DcNesnesi{kIlkBitmap, kIlkFont}), {}}; }
 
-    void DCSil(termalTutamak dc) override {
-        if (bul<dcNesnesi>(dc) != nullptr) nesneler.erase(dc);
+    void DCSil(TermalTutamak dc) override {
+        if (bul<DcNesnesi>(dc) != nullptr) nesneler.erase(dc);
     }
 
     // Drawing happens at once in memory; there is nothing queued.
     Hata Flush() override { return {}; }
 
-    termalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override {
+    TermalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override {
         if (h <= 0 || hucre <= 0) return {0, winTermalHata("font")};
-        const Sonuc<termalYuz> yuz = yuzBul(kalin);
+        const Sonuc<TermalYuz> yuz = yuzBul(kalin);
         if (!yuz) return {0, yuz.error()};
-        Sonuc<std::shared_ptr<yaziBoyu>> boyut = yaziKaynagi::ortak().boyut(*yuz, h, hucre);
+        Sonuc<std::shared_ptr<YaziBoyu>> boyut = YaziKaynagi::ortak().boyut(*yuz, h, hucre);
         if (!boyut) return {0, boyut.error()};
-        return {ekle(fontNesnesi{std::move(*boyut)}), {}};
+        return {ekle(FontNesnesi{std::move(*boyut)}), {}};
     }
 
-    void NesneSil(termalTutamak t) override {
+    void NesneSil(TermalTutamak t) override {
         // Like GDI: default objects stay, and an object still selected into a
         // context is not deleted.
-        if (t == kIlkBitmap || t == kIlkFont || bul<dcNesnesi>(t) != nullptr) return;
+        if (t == kIlkBitmap || t == kIlkFont || bul<DcNesnesi>(t) != nullptr) return;
         for (const auto& [anahtar, n] : nesneler) {
-            const dcNesnesi* d = std::get_if<dcNesnesi>(&n);
+            const DcNesnesi* d = std::get_if<DcNesnesi>(&n);
             if (d != nullptr && (d->bitmap == t || d->font == t)) return;
         }
         nesneler.erase(t);
     }
 
-    termalTutamakSonucu Sec(termalTutamak dc, termalTutamak t) override {
-        dcNesnesi* d = bul<dcNesnesi>(dc);
+    TermalTutamakSonucu Sec(TermalTutamak dc, TermalTutamak t) override {
+        DcNesnesi* d = bul<DcNesnesi>(dc);
         if (d == nullptr) return {0, winTermalHata("Sec")};
-        if (bul<bitmapNesnesi>(t) != nullptr) return {std::exchange(d->bitmap, t), {}};
-        if (bul<fontNesnesi>(t) != nullptr) return {std::exchange(d->font, t), {}};
+        if (bul<BitmapNesnesi>(t) != nullptr) return {std::exchange(d->bitmap, t), {}};
+        if (bul<FontNesnesi>(t) != nullptr) return {std::exchange(d->font, t), {}};
         return {0, winTermalHata("Sec")};
     }
 
   private:
-    termalYuzBulFn yuzBul;
-    std::unordered_map<termalTutamak, nesne> nesneler;
-    termalTutamak sonraki = kIlkFont + 1;
+    TermalYuzBulFn yuzBul;
+    std::unordered_map<TermalTutamak, Nesne> nesneler;
+    TermalTutamak sonraki = kIlkFont + 1;
 
-    termalTutamak ekle(nesne n) {
-        const termalTutamak t = sonraki++;
+    TermalTutamak ekle(Nesne n) {
+        const TermalTutamak t = sonraki++;
         nesneler.emplace(t, std::move(n));
         return t;
     }
 
     template <class T>
-    T* bul(termalTutamak t) {
+    T* bul(TermalTutamak t) {
         auto i = nesneler.find(t);
         return i == nesneler.end() ? nullptr : std::get_if<T>(&i->second);
     }
@@ -340,13 +340,13 @@ class freetypeGdi final : public termalGdiAPI {
 
 // The face for one weight: fontconfig's monospace when it has every letter,
 // otherwise DejaVu Sans Mono, which the package list installs.
-Sonuc<termalYuz> sistemYuzu(bool kalin) {
+Sonuc<TermalYuz> sistemYuzu(bool kalin) {
     static std::mutex kilit;
-    static std::optional<termalYuz> bulunan[2];
+    static std::optional<TermalYuz> bulunan[2];
     const std::lock_guard<std::mutex> tut(kilit);
-    std::optional<termalYuz>& yuz = bulunan[kalin ? 1 : 0];
+    std::optional<TermalYuz>& yuz = bulunan[kalin ? 1 : 0];
     if (!yuz) {
-        Sonuc<termalYuz> aranan = termalYuzAra("monospace", kalin);
+        Sonuc<TermalYuz> aranan = termalYuzAra("monospace", kalin);
         if (!aranan) aranan = termalYuzAra("DejaVu Sans Mono", kalin);
         yuz = DENE(std::move(aranan));
     }
@@ -355,13 +355,13 @@ Sonuc<termalYuz> sistemYuzu(bool kalin) {
 
 }  // namespace
 
-Sonuc<termalYuz> termalYuzAra(const std::string& aile, bool kalin) {
+Sonuc<TermalYuz> termalYuzAra(const std::string& aile, bool kalin) {
     // A configuration of our own, released when the search ends: the face is
     // looked up once per weight, and fontconfig's shared one is never freed.
     // It outlives the patterns, whose texts may point into its caches.
-    const ayarSahibi ayar{FcInitLoadConfigAndFonts()};
+    const AyarSahibi ayar{FcInitLoadConfigAndFonts()};
     if (ayar == nullptr) return hataDon(winTermalHata("FcInitLoadConfigAndFonts"));
-    const desenSahibi desen{FcPatternCreate()};
+    const DesenSahibi desen{FcPatternCreate()};
     if (desen == nullptr) return hataDon(winTermalHata("FcPatternCreate"));
     FcPatternAddString(desen.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(aile.c_str()));
     FcPatternAddInteger(desen.get(), FC_SPACING, FC_MONO);
@@ -373,7 +373,7 @@ Sonuc<termalYuz> termalYuzAra(const std::string& aile, bool kalin) {
     }
     FcDefaultSubstitute(desen.get());
     FcResult sonuc = FcResultNoMatch;
-    const desenSahibi eslesen{FcFontMatch(ayar.get(), desen.get(), &sonuc)};
+    const DesenSahibi eslesen{FcFontMatch(ayar.get(), desen.get(), &sonuc)};
     FcChar8* dosya = nullptr;
     int indeks = 0;
     if (eslesen == nullptr || !uygun(eslesen.get(), kalin) ||
@@ -381,11 +381,11 @@ Sonuc<termalYuz> termalYuzAra(const std::string& aile, bool kalin) {
         FcPatternGetInteger(eslesen.get(), FC_INDEX, 0, &indeks) != FcResultMatch) {
         return hataDon(winTermalHata("FcFontMatch"));
     }
-    return termalYuz{reinterpret_cast<const char*>(dosya), indeks};
+    return TermalYuz{reinterpret_cast<const char*>(dosya), indeks};
 }
 
-std::shared_ptr<termalGdiAPI> yeniFreetypeAPI(termalYuzBulFn yuzBul) {
-    return std::make_shared<freetypeGdi>(std::move(yuzBul));
+std::shared_ptr<termalGdiAPI> yeniFreetypeAPI(TermalYuzBulFn yuzBul) {
+    return std::make_shared<FreetypeGdi>(std::move(yuzBul));
 }
 
 std::unique_ptr<termalCizici> yeniTermalCizici() {

@@ -12,18 +12,18 @@
 
 namespace zentrik {
 
-struct termalYuz {
+struct TermalYuz {
     std::string dosya;
     int indeks = 0;
 };
 
 // Picks the font file for regular (false) or bold (true) text.
-using termalYuzBulFn = std::function<Sonuc<termalYuz>(bool kalin)>;
+using TermalYuzBulFn = std::function<Sonuc<TermalYuz>(bool kalin)>;
 
 // The face fontconfig gives for the family, when it is fixed-pitch, scalable,
 // of the asked weight and has a glyph for every letter a receipt may hold.
-Sonuc<termalYuz> termalYuzAra(const std::string& aile, bool kalin);
+Sonuc<TermalYuz> termalYuzAra(const std::string& aile, bool kalin);
 
-std::shared_ptr<termalGdiAPI> yeniFreetypeAPI(termalYuzBulFn yuzBul);
+std::shared_ptr<termalGdiAPI> yeniFreetypeAPI(TermalYuzBulFn yuzBul);
 
 }  // namespace zentrik

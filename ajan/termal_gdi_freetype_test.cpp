@@ -22,7 +22,7 @@ constexpr uint32_t kBeyaz = 0x00FFFFFF;
 const std::string kTurkceHarfler = "İıŞşĞğÇçÖöÜüÂâÎîÛû";
 
 // Pictures must not depend on which monospace face this machine prefers.
-Sonuc<termalYuz> dejavu(bool kalin) { return termalYuzAra("DejaVu Sans Mono", kalin); }
+Sonuc<TermalYuz> dejavu(bool kalin) { return termalYuzAra("DejaVu Sans Mono", kalin); }
 
 std::u16string izinliHarfler() {
     std::u16string harfler;
@@ -30,7 +30,7 @@ std::u16string izinliHarfler() {
     return harfler + utf16ya(kTurkceHarfler);
 }
 
-struct resim {
+struct Resim {
     int64_t w = 0;
     int64_t h = 0;
     std::vector<uint32_t> p;
@@ -40,7 +40,7 @@ struct resim {
     int64_t siyahSayisi() const { return std::count(p.begin(), p.end(), 0u); }
 };
 
-struct cizim {
+struct Cizim {
     termalSatir satir;
     int64_t y = 0;
     int64_t hucre = 24;
@@ -48,16 +48,16 @@ struct cizim {
     int64_t bant = 60;
 };
 
-resim ciz(const std::vector<cizim>& cizimler, int64_t w = 576, int64_t h = 60,
-          termalYuzBulFn yuzBul = dejavu) {
+Resim ciz(const std::vector<Cizim>& cizimler, int64_t w = 576, int64_t h = 60,
+          TermalYuzBulFn yuzBul = dejavu) {
     termalGdi yuzey(yeniFreetypeAPI(std::move(yuzBul)));
-    resim r{w, h, {}};
+    Resim r{w, h, {}};
     if (Hata e = yuzey.Ac(w, h)) {
         ADD_FAILURE() << e.metin();
         return r;
     }
     EXPECT_FALSE(yuzey.Temizle());
-    for (const cizim& c : cizimler) {
+    for (const Cizim& c : cizimler) {
         EXPECT_FALSE(yuzey.SatirCiz(c.satir, c.y, c.hucre, c.h, c.bant));
     }
     auto p = yuzey.Pikseller();
@@ -75,7 +75,7 @@ TEST(TermalFreetype, TheFacesAreFixedPitchAndHaveEveryAllowedLetter) {
     for (const std::string aile : {"DejaVu Sans Mono", "monospace"}) {
         for (bool kalin : {false, true}) {
             SCOPED_TRACE(aile + (kalin ? " kalin" : ""));
-            const Sonuc<termalYuz> yuz = termalYuzAra(aile, kalin);
+            const Sonuc<TermalYuz> yuz = termalYuzAra(aile, kalin);
             ASSERT_TRUE(yuz) << yuz.error().metin();
             FT_Library kutuphane;
             ASSERT_EQ(FT_Init_FreeType(&kutuphane), 0);
@@ -124,12 +124,12 @@ TEST(TermalFreetype, EveryVisibleLetterDrawsInsideItsCellOnTheDefaultSurface) {
 
 TEST(TermalFreetype, GlyphIIsTheLettersOwnPictureAtXPlusITimesTheCell) {
     const std::u16string metin = u"ÇAY 2 ADET";
-    const resim satirResmi = ciz({{satir(utf8e(metin), TermalHiza::orta)}});
-    resim birlesik{576, 60, std::vector<uint32_t>(576 * 60, kBeyaz)};
+    const Resim satirResmi = ciz({{satir(utf8e(metin), TermalHiza::orta)}});
+    Resim birlesik{576, 60, std::vector<uint32_t>(576 * 60, kBeyaz)};
     for (size_t i = 0; i < metin.size(); ++i) {
         std::u16string tek(metin.size(), u' ');
         tek[i] = metin[i];
-        const resim harf = ciz({{satir(utf8e(tek), TermalHiza::orta)}});
+        const Resim harf = ciz({{satir(utf8e(tek), TermalHiza::orta)}});
         for (int64_t y = 0; y < 60; ++y) {
             for (int64_t x = 0; x < 576; ++x) {
                 if (!harf.siyah(x, y)) continue;
@@ -147,7 +147,7 @@ TEST(TermalFreetype, BadHandlesAndSizesFailWithoutDrawing) {
     EXPECT_EQ(api->Sec(12345, 1).hata.metin(), "Fiş çizimi başarısız: Sec");
     EXPECT_EQ(api->Ciz(12345, 0, 0, 8, 8, u"A", 8, false).metin(), "Fiş çizimi başarısız: Ciz");
     EXPECT_EQ(api->Font(0, 12, false).hata.metin(), "Fiş çizimi başarısız: font");
-    const termalTutamakSonucu dc = api->DC();
+    const TermalTutamakSonucu dc = api->DC();
     ASSERT_FALSE(dc.hata);
     EXPECT_EQ(api->Sec(dc.tutamak, dc.tutamak).hata.metin(), "Fiş çizimi başarısız: Sec");
     EXPECT_EQ(api->Bitmap(0, 1).hata.metin(), "Fiş çizimi başarısız: bitmap");
@@ -155,15 +155,15 @@ TEST(TermalFreetype, BadHandlesAndSizesFailWithoutDrawing) {
 }
 
 TEST(TermalFreetype, AFaceThatCannotBeFoundFailsTheFont) {
-    auto api = yeniFreetypeAPI([](bool) -> Sonuc<termalYuz> { return termalYuz{"/yok.ttf", 0}; });
+    auto api = yeniFreetypeAPI([](bool) -> Sonuc<TermalYuz> { return TermalYuz{"/yok.ttf", 0}; });
     EXPECT_EQ(api->Font(24, 12, false).hata.metin(), "Fiş çizimi başarısız: FT_New_Face");
     const Hata yok("yuz yok");
-    auto bulunamaz = yeniFreetypeAPI([&](bool) -> Sonuc<termalYuz> { return hataDon(yok); });
+    auto bulunamaz = yeniFreetypeAPI([&](bool) -> Sonuc<TermalYuz> { return hataDon(yok); });
     EXPECT_EQ(bulunamaz->Font(24, 12, false).hata, yok);
 }
 
 // A plain PBM: "P1", width and height, then one digit per pixel, 1 for black.
-std::string pbm(const resim& r) {
+std::string pbm(const Resim& r) {
     std::ostringstream o;
     o << "P1\n" << r.w << " " << r.h << "\n";
     for (int64_t y = 0; y < r.h; ++y) {
@@ -176,7 +176,7 @@ std::string pbm(const resim& r) {
 // DejaVu Sans Mono 2.37 through FreeType 2.12 in 1-bit mode, cells of 12 × 24
 // in a 30-row band, as on 80 mm paper at size 1.
 TEST(TermalFreetype, AMixedLineMatchesItsPicture) {
-    const resim r =
+    const Resim r =
         ciz({{satir("Fiş: ŞİŞLİ çay ığdır ÖÜ âîû #42", TermalHiza::sol), 0, 12, 24, 30}}, 384, 30);
     const auto yol =
         std::filesystem::path(__FILE__).parent_path() / "test_verisi" / "termal_satir.pbm";

@@ -31,9 +31,9 @@ constexpr BITMAPINFOHEADER kBitmapSablonu{
 constexpr COLORREF kSiyah = 0;
 constexpr COLORREF kBeyaz = 0x00FFFFFF;
 
-HDC gdiDC(termalTutamak t) { return reinterpret_cast<HDC>(t); }
-HGDIOBJ gdiNesne(termalTutamak t) { return reinterpret_cast<HGDIOBJ>(t); }
-termalTutamak tutamak(const void* h) { return reinterpret_cast<termalTutamak>(h); }
+HDC gdiDC(TermalTutamak t) { return reinterpret_cast<HDC>(t); }
+HGDIOBJ gdiNesne(TermalTutamak t) { return reinterpret_cast<HGDIOBJ>(t); }
+TermalTutamak tutamak(const void* h) { return reinterpret_cast<TermalTutamak>(h); }
 
 // GDI takes 32-bit coordinates; the surface's sizes always fit, and anything
 // beyond lies outside the bitmap either way.
@@ -48,15 +48,15 @@ BITMAPINFOHEADER termalBitmapBasligi(int32_t w, int32_t h) {
     return b;
 }
 
-termalTutamakSonucu secimSonucu(HGDIOBJ onceki) {
-    const termalTutamak t = tutamak(onceki);
-    if (t == 0 || t == 0xFFFFFFFF || t == ~termalTutamak{0}) {
+TermalTutamakSonucu secimSonucu(HGDIOBJ onceki) {
+    const TermalTutamak t = tutamak(onceki);
+    if (t == 0 || t == 0xFFFFFFFF || t == ~TermalTutamak{0}) {
         return {0, winTermalHata("SelectObject")};
     }
     return {t, {}};
 }
 
-termalBitmapSonucu winTermalAPI::Bitmap(int64_t w, int64_t h) {
+TermalBitmapSonucu winTermalAPI::Bitmap(int64_t w, int64_t h) {
     // The pixel view spans w × h values, so the bitmap must have exactly that many.
     if (w <= 0 || h <= 0 || w > INT32_MAX / h) return {0, {}, winTermalHata("CreateDIBSection")};
     const BITMAPINFOHEADER baslik =
@@ -73,7 +73,7 @@ termalBitmapSonucu winTermalAPI::Bitmap(int64_t w, int64_t h) {
             {}};
 }
 
-Hata winTermalAPI::Ciz(termalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
+Hata winTermalAPI::Ciz(TermalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
                        std::u16string_view metin, int64_t hucre, bool ters) {
     const HDC d = gdiDC(dc);
     COLORREF renk = kSiyah;
@@ -98,20 +98,20 @@ Hata winTermalAPI::Ciz(termalTutamak dc, int64_t x, int64_t y, int64_t w, int64_
     return {};
 }
 
-termalTutamakSonucu winTermalAPI::DC() {
+TermalTutamakSonucu winTermalAPI::DC() {
     const HDC d = createCompatibleDC(nullptr);
     if (d == nullptr) return {0, winTermalHata("CreateCompatibleDC")};
     return {tutamak(d), {}};
 }
 
-void winTermalAPI::DCSil(termalTutamak dc) { deleteDC(gdiDC(dc)); }
+void winTermalAPI::DCSil(TermalTutamak dc) { deleteDC(gdiDC(dc)); }
 
 Hata winTermalAPI::Flush() {
     if (!gdiFlush()) return winTermalHata("GdiFlush");
     return {};
 }
 
-termalTutamakSonucu winTermalAPI::Font(int64_t h, int64_t hucre, bool kalin) {
+TermalTutamakSonucu winTermalAPI::Font(int64_t h, int64_t hucre, bool kalin) {
     // A negative height asks for the character height without internal leading.
     const HFONT f = createFontW(-gdiSayisi(h), gdiSayisi(hucre), 0, 0, kalin ? FW_BOLD : FW_NORMAL,
                                 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -120,9 +120,9 @@ termalTutamakSonucu winTermalAPI::Font(int64_t h, int64_t hucre, bool kalin) {
     return {tutamak(f), {}};
 }
 
-void winTermalAPI::NesneSil(termalTutamak nesne) { deleteObject(gdiNesne(nesne)); }
+void winTermalAPI::NesneSil(TermalTutamak nesne) { deleteObject(gdiNesne(nesne)); }
 
-termalTutamakSonucu winTermalAPI::Sec(termalTutamak dc, termalTutamak nesne) {
+TermalTutamakSonucu winTermalAPI::Sec(TermalTutamak dc, TermalTutamak nesne) {
     return secimSonucu(selectObject(gdiDC(dc), gdiNesne(nesne)));
 }
 

@@ -19,20 +19,20 @@ BITMAPINFOHEADER termalBitmapBasligi(int32_t w, int32_t h);
 
 // SelectObject's answer as the object selected before; zero and HGDI_ERROR,
 // at 32 bits or at pointer width, mean the selection failed.
-termalTutamakSonucu secimSonucu(HGDIOBJ onceki);
+TermalTutamakSonucu secimSonucu(HGDIOBJ onceki);
 
 // Stateless: one shared instance serves every surface.
 class winTermalAPI final : public termalGdiAPI {
   public:
-    termalBitmapSonucu Bitmap(int64_t w, int64_t h) override;
-    Hata Ciz(termalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
+    TermalBitmapSonucu Bitmap(int64_t w, int64_t h) override;
+    Hata Ciz(TermalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
              std::u16string_view metin, int64_t hucre, bool ters) override;
-    termalTutamakSonucu DC() override;
-    void DCSil(termalTutamak dc) override;
+    TermalTutamakSonucu DC() override;
+    void DCSil(TermalTutamak dc) override;
     Hata Flush() override;
-    termalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override;
-    void NesneSil(termalTutamak nesne) override;
-    termalTutamakSonucu Sec(termalTutamak dc, termalTutamak nesne) override;
+    TermalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override;
+    void NesneSil(TermalTutamak nesne) override;
+    TermalTutamakSonucu Sec(TermalTutamak dc, TermalTutamak nesne) override;
 };
 
 }  // namespace zentrik

@@ -34,12 +34,12 @@ TEST(TermalBitmapBasligi, UstenAsagi32BitSikistirmasiz) {
 
 TEST(SecimSonucu, SifirVeHgdiErrorBasarisiz) {
     for (const uintptr_t hata : {uintptr_t{0}, uintptr_t{0xFFFFFFFF}, ~uintptr_t{0}}) {
-        const termalTutamakSonucu s = secimSonucu(reinterpret_cast<HGDIOBJ>(hata));
+        const TermalTutamakSonucu s = secimSonucu(reinterpret_cast<HGDIOBJ>(hata));
         EXPECT_EQ(s.tutamak, 0u) << hata;
         EXPECT_EQ(s.hata.metin(), "Fiş çizimi başarısız: SelectObject") << hata;
     }
     for (const uintptr_t onceki : {uintptr_t{1}, uintptr_t{0xFFFFFFFE}, uintptr_t{0x1FFFFFFFF}}) {
-        const termalTutamakSonucu s = secimSonucu(reinterpret_cast<HGDIOBJ>(onceki));
+        const TermalTutamakSonucu s = secimSonucu(reinterpret_cast<HGDIOBJ>(onceki));
         EXPECT_EQ(s.tutamak, onceki);
         EXPECT_FALSE(s.hata);
     }
@@ -49,13 +49,13 @@ TEST(SecimSonucu, SifirVeHgdiErrorBasarisiz) {
 class WinTermalAPI : public ::testing::Test {
   protected:
     winTermalAPI api;
-    termalTutamak dc = 0;
-    termalTutamak bitmap = 0;
-    termalTutamak eskiBitmap = 0;
+    TermalTutamak dc = 0;
+    TermalTutamak bitmap = 0;
+    TermalTutamak eskiBitmap = 0;
     std::span<uint32_t> p;
 
     void SetUp() override {
-        const termalTutamakSonucu d = api.DC();
+        const TermalTutamakSonucu d = api.DC();
         ASSERT_FALSE(d.hata);
         ASSERT_NE(d.tutamak, 0u);
         dc = d.tutamak;
@@ -67,11 +67,11 @@ class WinTermalAPI : public ::testing::Test {
     }
 
     void yuzeyAc(int64_t w, int64_t h) {
-        const termalBitmapSonucu b = api.Bitmap(w, h);
+        const TermalBitmapSonucu b = api.Bitmap(w, h);
         ASSERT_FALSE(b.hata);
         bitmap = b.tutamak;
         p = b.pikseller;
-        const termalTutamakSonucu s = api.Sec(dc, bitmap);
+        const TermalTutamakSonucu s = api.Sec(dc, bitmap);
         ASSERT_FALSE(s.hata);
         eskiBitmap = s.tutamak;
         std::fill(p.begin(), p.end(), kBeyaz);
@@ -105,7 +105,7 @@ TEST_F(WinTermalAPI, TersOlmayanCizimBantDoldurmaz) {
 
 TEST_F(WinTermalAPI, FontOnDortArgumanla) {
     for (const bool kalin : {true, false}) {
-        const termalTutamakSonucu f = api.Font(24, 12, kalin);
+        const TermalTutamakSonucu f = api.Font(24, 12, kalin);
         ASSERT_FALSE(f.hata);
         LOGFONTW lf{};
         ASSERT_EQ(GetObjectW(reinterpret_cast<HGDIOBJ>(f.tutamak), sizeof lf, &lf), sizeof lf);
@@ -131,9 +131,9 @@ TEST_F(WinTermalAPI, FontOnDortArgumanla) {
 // union of its letters drawn alone at x + i × hucre.
 TEST_F(WinTermalAPI, HerBirimBirHucreIlerler) {
     yuzeyAc(200, 40);
-    const termalTutamakSonucu f = api.Font(24, 12, false);
+    const TermalTutamakSonucu f = api.Font(24, 12, false);
     ASSERT_FALSE(f.hata);
-    const termalTutamakSonucu eskiFont = api.Sec(dc, f.tutamak);
+    const TermalTutamakSonucu eskiFont = api.Sec(dc, f.tutamak);
     ASSERT_FALSE(eskiFont.hata);
     const auto resim = [&](auto&& ciz) {
         std::fill(p.begin(), p.end(), kBeyaz);
@@ -164,7 +164,7 @@ TEST_F(WinTermalAPI, BasarisizAdimlarinAdlari) {
     EXPECT_EQ(api.Ciz(0, 0, 0, 10, 10, u"A", 12, false).metin(),
               "Fiş çizimi başarısız: SetTextColor");
     for (const auto& [w, h] : {std::pair<int64_t, int64_t>{0, 1}, {1, -1}, {65536, 32768}}) {
-        const termalBitmapSonucu b = api.Bitmap(w, h);
+        const TermalBitmapSonucu b = api.Bitmap(w, h);
         EXPECT_EQ(b.tutamak, 0u);
         EXPECT_TRUE(b.pikseller.empty());
         EXPECT_EQ(b.hata.metin(), "Fiş çizimi başarısız: CreateDIBSection");

@@ -76,9 +76,9 @@ Hata satirBas(termalCizici& cizici, const termalOlcu& olcu, const termalSatir& s
     return {};
 }
 
-struct kapanis {
+struct Kapanis {
     termalCizici& cizici;
-    ~kapanis() { cizici.Kapat(); }
+    ~Kapanis() { cizici.Kapat(); }
 };
 
 }  // namespace
@@ -106,7 +106,7 @@ Sonuc<std::string> rasterBaytlari(std::span<const uint32_t> pikseller, int64_t W
 Sonuc<std::string> termalRasterHazirla(termalCizici* cizici, const termalBelge& belge) {
     const int64_t toplam = DENE(termalCiktiBoyu(belge));
     if (cizici == nullptr) return hataDon(termalHata("çizici"));
-    const kapanis kapat{*cizici};
+    const Kapanis kapat{*cizici};
 
     const termalOlcu& olcu = belge.Olcu;
     DENE(cizici->Ac(olcu.GenislikNokta, olcu.SeritYukseklikNokta));

@@ -36,7 +36,7 @@ termalBelge referansBelge() {
 
 // Draws one black pixel per band row, at the column equal to the row's
 // number inside the band, so every strip shows where it was cut.
-class sahteCizici : public termalCizici {
+class SahteCizici : public termalCizici {
   public:
     std::vector<std::string> kayit;
     std::set<std::string> basarisiz;  // "Ac", "Temizle", "SatirCiz", "Pikseller"
@@ -150,7 +150,7 @@ void seritBeklenen(const std::string& blok, int64_t o, int64_t satirlar) {
 }
 
 TEST(TermalRaster, TheReferenceReceiptIsItsRawBytesAndThreeStrips) {
-    sahteCizici cizici;
+    SahteCizici cizici;
     const Sonuc<std::string> cikti = termalRasterHazirla(&cizici, referansBelge());
     ASSERT_TRUE(cikti) << cikti.error().metin();
     ASSERT_EQ(cikti->size(), 4347u);
@@ -171,11 +171,11 @@ TEST(TermalRaster, TheReferenceReceiptIsItsRawBytesAndThreeStrips) {
 }
 
 TEST(TermalRaster, CopiesRepeatTheWholeReceipt) {
-    sahteCizici tek;
+    SahteCizici tek;
     const std::string bir = *termalRasterHazirla(&tek, referansBelge());
     termalBelge belge = referansBelge();
     belge.Kopya = 3;
-    sahteCizici cizici;
+    SahteCizici cizici;
     const Sonuc<std::string> cikti = termalRasterHazirla(&cizici, belge);
     ASSERT_TRUE(cikti);
     EXPECT_EQ(*cikti, bir + bir + bir);
@@ -188,7 +188,7 @@ TEST(TermalRaster, SizesFollowTheLinesSize) {
     belge.Adimlar = {
         termalAdim{TermalAdimTuru::cizim, "", termalSatir{"A", TermalHiza::orta, false, false, 1}},
         termalAdim{TermalAdimTuru::cizim, "", termalSatir{"B", TermalHiza::orta, false, false, 3}}};
-    sahteCizici cizici;
+    SahteCizici cizici;
     const Sonuc<std::string> cikti = termalRasterHazirla(&cizici, belge);
     ASSERT_TRUE(cikti);
     // With strips taller than the band, each line is one block of its band's rows.
@@ -205,7 +205,7 @@ TEST(TermalRaster, ARawOnlyReceiptStillOpensAndClosesOneSurface) {
     belge.Kopya = 2;
     belge.Adimlar = {termalAdim{TermalAdimTuru::ham, "ab", {}},
                      termalAdim{TermalAdimTuru::ham, "c", {}}};
-    sahteCizici cizici;
+    SahteCizici cizici;
     EXPECT_EQ(*termalRasterHazirla(&cizici, belge), "abcabc");
     EXPECT_THAT(cizici.kayit, ElementsAre("Ac 576x24", "Kapat"));
 }
@@ -221,7 +221,7 @@ TEST(TermalRaster, TheSurfaceClosesOnEveryFailure) {
                                              {"Pikseller", "Pikseller olmadi"},
                                              {"eksik", "Termal fiş piksel alanı geçersiz"}}) {
         SCOPED_TRACE(d.islem);
-        sahteCizici cizici;
+        SahteCizici cizici;
         cizici.basarisiz = {d.islem};
         cizici.eksikPiksel = d.islem == "eksik" ? 1 : 0;
         const Sonuc<std::string> cikti = termalRasterHazirla(&cizici, referansBelge());
@@ -235,7 +235,7 @@ TEST(TermalRaster, TheSurfaceClosesOnEveryFailure) {
 TEST(TermalRaster, NothingIsOpenedWhenTheSizeOrTheSurfaceIsMissing) {
     termalBelge belge = referansBelge();
     belge.Olcu.CiktiSiniriBayt = 4346;
-    sahteCizici cizici;
+    SahteCizici cizici;
     const Sonuc<std::string> buyuk = termalRasterHazirla(&cizici, belge);
     ASSERT_FALSE(buyuk);
     EXPECT_EQ(buyuk.error(), errBaskiBoyutu);
@@ -250,7 +250,7 @@ TEST(TermalRaster, TheLimitIsReachedExactly) {
     termalBelge belge = referansBelge();
     belge.Kopya = 2;
     belge.Olcu.CiktiSiniriBayt = 8694;
-    sahteCizici cizici;
+    SahteCizici cizici;
     const Sonuc<std::string> cikti = termalRasterHazirla(&cizici, belge);
     ASSERT_TRUE(cikti);
     EXPECT_EQ(cikti->size(), 8694u);
@@ -276,14 +276,14 @@ const std::string kReferansGovde =
     R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},"adimlar":[{"tur":"ham","veri":"G0AK"},)"
     R"({"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,"boyut":2,"ters":false}]})";
 
-struct basilan {
+struct Basilan {
     int sayi = 0;
     std::string hedef;
     std::string govde;
     Hata sonuc;
 };
 
-BasmaFn basmaFn(basilan& b) {
+BasmaFn basmaFn(Basilan& b) {
     return [&b](const std::string& hedef, const std::string& govde) {
         ++b.sayi;
         b.hedef = hedef;
@@ -293,12 +293,12 @@ BasmaFn basmaFn(basilan& b) {
 }
 
 TEST(TermalBas, PrintsTheRenderingToTheTargetUnchanged) {
-    basilan b;
+    Basilan b;
     int uretilen = 0;
-    sahteCizici* cizici = nullptr;
+    SahteCizici* cizici = nullptr;
     const CiziciUretFn uret = [&] {
         ++uretilen;
-        auto c = std::make_unique<sahteCizici>();
+        auto c = std::make_unique<SahteCizici>();
         cizici = c.get();
         return c;
     };
@@ -306,12 +306,12 @@ TEST(TermalBas, PrintsTheRenderingToTheTargetUnchanged) {
     EXPECT_EQ(uretilen, 1);
     EXPECT_EQ(b.sayi, 1);
     EXPECT_EQ(b.hedef, " tcp:yazici:9100");
-    sahteCizici ayni;
+    SahteCizici ayni;
     EXPECT_EQ(b.govde, *termalRasterHazirla(&ayni, referansBelge()));
 }
 
 TEST(TermalBas, WithoutAFactoryThePlatformSurfaceDrawsTheReceipt) {
-    basilan b;
+    Basilan b;
     ASSERT_FALSE(termalBas("spooler:Fis", kReferansGovde, basmaFn(b), nullptr));
     // Whichever platform draws it, the receipt has the same blocks and length.
     ASSERT_EQ(b.govde.size(), 4347u);
@@ -337,11 +337,11 @@ TEST(TermalBas, FailuresPrintNothing) {
     int uretilen = 0;
     const CiziciUretFn sahte = [&] {
         ++uretilen;
-        return std::make_unique<sahteCizici>();
+        return std::make_unique<SahteCizici>();
     };
     const CiziciUretFn bozuk = [&] {
         ++uretilen;
-        auto c = std::make_unique<sahteCizici>();
+        auto c = std::make_unique<SahteCizici>();
         c->basarisiz = {"Ac"};
         return c;
     };
@@ -358,7 +358,7 @@ TEST(TermalBas, FailuresPrintNothing) {
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.ad);
         uretilen = 0;
-        basilan b;
+        Basilan b;
         b.sonuc = d.baski;
         const Hata h = termalBas("tcp:yazici:9100", d.govde, basmaFn(b), d.uret);
         EXPECT_EQ(h.metin(), d.mesaj);

@@ -23,7 +23,7 @@ Sonuc<Hedef> tcpHedefi(std::string_view geriKalan) {
     }
     const std::optional<uint16_t> port = portOku(hp->port);
     if (!port) return hataDon(Hata("tcp portu 1-65535 arasinda olmali: " + tirnakla(hp->port)));
-    tcpAdresi adres{std::move(hp->host), *port, std::move(hp->port)};
+    TcpAdresi adres{std::move(hp->host), *port, std::move(hp->port)};
     std::string metin = adresMetni(adres);
     return Hedef{HedefTuru::tcp, std::move(metin), std::move(adres)};
 }

@@ -21,7 +21,7 @@ enum class HedefTuru { spooler, tcp };
 struct Hedef {
     HedefTuru tur = HedefTuru::spooler;
     std::string adres;  // printer name, or normalised host:port
-    tcpAdresi tcp;      // for "tcp", what the address names
+    TcpAdresi tcp;      // for "tcp", what the address names
 };
 Sonuc<Hedef> hedefAyristir(const std::string& hedef);
 

@@ -26,7 +26,7 @@ Is is(std::string bicim, std::string hedef, std::string govde) {
     return j;
 }
 
-struct kayitliBaski {
+struct KayitliBaski {
     std::vector<std::pair<std::string, std::string>> cagrilar;
     Hata sonuc;
     BasmaFn fn() {
@@ -40,7 +40,7 @@ struct kayitliBaski {
 TEST(IsiBas, RawJobsGoToThePrintFunctionAsTheyAre) {
     for (const char* bicim : {"", "HAM"}) {
         SCOPED_TRACE(bicim);
-        kayitliBaski baski;
+        KayitliBaski baski;
         baski.sonuc = Hata("yazici kapali");
         const Hata h = isiBas(is(bicim, " tcp:x:9100", std::string("a\0b", 3)), baski.fn(), {});
         EXPECT_EQ(h, baski.sonuc);
@@ -61,14 +61,14 @@ TEST(IsiBas, OtherFormatsAreRefusedWithoutPrinting) {
              {" HAM", R"(bilinmeyen is bicimi " HAM"; yazici programini guncelleyin)"},
              {"PDF\n\"", R"(bilinmeyen is bicimi "PDF\n\""; yazici programini guncelleyin)"}}) {
         SCOPED_TRACE(d.bicim);
-        kayitliBaski baski;
+        KayitliBaski baski;
         EXPECT_EQ(isiBas(is(d.bicim, "yanlis hedef", ""), baski.fn(), {}).metin(), d.mesaj);
         EXPECT_TRUE(baski.cagrilar.empty());
     }
 }
 
 TEST(IsiBas, ReceiptsAreRenderedWithTheOptionsSurface) {
-    kayitliBaski baski;
+    KayitliBaski baski;
     donguSecenekleri secenekler;
     int uretilen = 0;
     secenekler.ciziciUret = [&] {

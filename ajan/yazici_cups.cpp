@@ -56,11 +56,11 @@ YaziciDurumu hedefDurumu(const cups_dest_t& d) {
 
 std::string sonHata() { return cupsLastErrorString(); }
 
-struct hedefSil {
+struct HedefSil {
     void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
 };
 
-struct baglantiKapat {
+struct BaglantiKapat {
     void operator()(http_t* h) const { httpClose(h); }
 };
 
@@ -75,7 +75,7 @@ std::string sunucuAdresi() {
 // answers counts as reachable whatever it answers.
 bool sunucuyaUlasilir() {
     constexpr int kBaglantiSiniriMs = 5000;
-    const std::unique_ptr<http_t, baglantiKapat> baglanti(
+    const std::unique_ptr<http_t, BaglantiKapat> baglanti(
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
                      kBaglantiSiniriMs, nullptr));
     return baglanti != nullptr;
@@ -91,7 +91,7 @@ Hata listeHatasi() {
 
 // The document streams on a connection of its own, so that abandoning it
 // mid-way drops the request while the job is cancelled on another.
-class cupsSpooler final : public spoolerCagrilari {
+class CupsSpooler final : public spoolerCagrilari {
   public:
     Hata Ac(const std::string& yaziciAdi) override {
         // A NUL would end the name early and open another queue.
@@ -147,8 +147,8 @@ class cupsSpooler final : public spoolerCagrilari {
     }
 
   private:
-    std::unique_ptr<cups_dest_t, hedefSil> hedef_;
-    std::unique_ptr<http_t, baglantiKapat> baglanti_;
+    std::unique_ptr<cups_dest_t, HedefSil> hedef_;
+    std::unique_ptr<http_t, BaglantiKapat> baglanti_;
     std::string ad_;
     int is_ = 0;
 };
@@ -163,7 +163,7 @@ YaziciDurumu cupsDurumu(int durum, bool isKabulEdiyor, std::string_view nedenler
 }
 
 Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde) {
-    cupsSpooler c;
+    CupsSpooler c;
     return spoolerYaz(c, yaziciAdi, govde);
 }
 

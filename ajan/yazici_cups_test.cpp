@@ -12,7 +12,7 @@
 namespace zentrik {
 namespace {
 
-struct durumOrnegi {
+struct DurumOrnegi {
     int durum;
     bool kabul;
     const char* nedenler;
@@ -21,7 +21,7 @@ struct durumOrnegi {
 
 TEST(CupsDurumu, KagitSonraCevrimdisiSonraHata) {
     using enum YaziciDurumu;
-    const durumOrnegi ornekler[] = {
+    const DurumOrnegi ornekler[] = {
         {3, true, "none", hazir},
         {3, true, "", hazir},
         {4, true, "none", hazir},
@@ -48,7 +48,7 @@ TEST(CupsDurumu, KagitSonraCevrimdisiSonraHata) {
         {3, true, "x-media-empty,error-report", hazir},
         {3, true, ",,", hazir},
     };
-    for (const durumOrnegi& o : ornekler) {
+    for (const DurumOrnegi& o : ornekler) {
         EXPECT_EQ(cupsDurumu(o.durum, o.kabul, o.nedenler), o.beklenen)
             << o.durum << " " << o.kabul << " " << o.nedenler;
     }

@@ -7,12 +7,12 @@ namespace {
 
 // Once the document has begun it is finished on every return: ended when
 // every byte was accepted, abandoned otherwise; the queue is closed last.
-class acikBelge {
+class AcikBelge {
   public:
-    explicit acikBelge(spoolerCagrilari& c) : c_(c) {}
-    acikBelge(const acikBelge&) = delete;
-    acikBelge& operator=(const acikBelge&) = delete;
-    ~acikBelge() {
+    explicit AcikBelge(spoolerCagrilari& c) : c_(c) {}
+    AcikBelge(const AcikBelge&) = delete;
+    AcikBelge& operator=(const AcikBelge&) = delete;
+    ~AcikBelge() {
         if (basarili_) {
             c_.SayfaBitir();
             c_.BelgeBitir();
@@ -27,12 +27,12 @@ class acikBelge {
     bool basarili_ = false;
 };
 
-class acikKuyruk {
+class AcikKuyruk {
   public:
-    explicit acikKuyruk(spoolerCagrilari& c) : c_(c) {}
-    acikKuyruk(const acikKuyruk&) = delete;
-    acikKuyruk& operator=(const acikKuyruk&) = delete;
-    ~acikKuyruk() { c_.Kapat(); }
+    explicit AcikKuyruk(spoolerCagrilari& c) : c_(c) {}
+    AcikKuyruk(const AcikKuyruk&) = delete;
+    AcikKuyruk& operator=(const AcikKuyruk&) = delete;
+    ~AcikKuyruk() { c_.Kapat(); }
 
   private:
     spoolerCagrilari& c_;
@@ -42,13 +42,13 @@ class acikKuyruk {
 
 Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_view govde) {
     DENE(c.Ac(yaziciAdi));
-    const acikKuyruk kuyruk(c);
+    const AcikKuyruk kuyruk(c);
 
     const YaziciDurumu durum = c.Durum();
     if (durum != YaziciDurumu::hazir) return Hata("yazici " + std::string(durumSozcugu(durum)));
 
     DENE(c.BelgeBasla());
-    acikBelge belge(c);
+    AcikBelge belge(c);
 
     DENE(c.SayfaBasla());
     const size_t yazilan = DENE(c.Yaz(govde));
@@ -60,9 +60,9 @@ Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_v
     return {};
 }
 
-enumOlcum enumOlcumKarari(bool basarili, bool yetersizTampon, uint32_t gereken) {
-    if (!basarili && !yetersizTampon) return enumOlcum::basarisiz;
-    return gereken == 0 ? enumOlcum::bos : enumOlcum::oku;
+EnumOlcum enumOlcumKarari(bool basarili, bool yetersizTampon, uint32_t gereken) {
+    if (!basarili && !yetersizTampon) return EnumOlcum::basarisiz;
+    return gereken == 0 ? EnumOlcum::bos : EnumOlcum::oku;
 }
 
 std::string utf16Metin(const char16_t* metin) {

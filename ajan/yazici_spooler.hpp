@@ -38,8 +38,8 @@ Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_v
 
 // What the printer enumeration's size query leads to: an error, an empty
 // list without a second call, or a read into a buffer of the needed size.
-enum class enumOlcum { basarisiz, bos, oku };
-enumOlcum enumOlcumKarari(bool basarili, bool yetersizTampon, uint32_t gereken);
+enum class EnumOlcum { basarisiz, bos, oku };
+EnumOlcum enumOlcumKarari(bool basarili, bool yetersizTampon, uint32_t gereken);
 
 // A NUL-terminated UTF-16 text as the spooler gives it, in UTF-8; a lone
 // surrogate keeps its code point in the three-byte form (WTF-8), so that the

@@ -12,7 +12,7 @@ namespace zentrik {
 namespace {
 
 // Records every call in order; each operation fails when told to.
-class kaydedenSpooler final : public spoolerCagrilari {
+class KaydedenSpooler final : public spoolerCagrilari {
   public:
     Hata acHatasi, belgeHatasi, sayfaHatasi, yazHatasi;
     YaziciDurumu durum = YaziciDurumu::hazir;
@@ -52,7 +52,7 @@ class kaydedenSpooler final : public spoolerCagrilari {
 using Cagrilar = std::vector<std::string>;
 
 TEST(SpoolerYaz, BasariliBaskiBelgeyiSirayleBitirir) {
-    kaydedenSpooler c;
+    KaydedenSpooler c;
     const std::string govde("\x1b@fis\0\xff", 7);
     EXPECT_TRUE(spoolerYaz(c, "Kasa Yazicisi", govde).bos());
     EXPECT_EQ(c.acilanAd, "Kasa Yazicisi");
@@ -62,7 +62,7 @@ TEST(SpoolerYaz, BasariliBaskiBelgeyiSirayleBitirir) {
 }
 
 TEST(SpoolerYaz, AcilamayanKuyrukHicbirSeyKapatmaz) {
-    kaydedenSpooler c;
+    KaydedenSpooler c;
     c.acHatasi = Hata("yazici acilamadi (Yok): The printer name is invalid.");
     const Hata h = spoolerYaz(c, "Yok", "x");
     EXPECT_EQ(h, c.acHatasi);
@@ -76,7 +76,7 @@ TEST(SpoolerYaz, HazirOlmayanKuyrugaBasilmaz) {
         {YaziciDurumu::hata, "yazici hata"},
     };
     for (const auto& [durum, hata] : durumlar) {
-        kaydedenSpooler c;
+        KaydedenSpooler c;
         c.durum = durum;
         EXPECT_EQ(spoolerYaz(c, "Kasa", "x").metin(), hata);
         EXPECT_EQ(c.cagrilar, (Cagrilar{"Ac", "Durum", "Kapat"})) << hata;
@@ -87,20 +87,20 @@ TEST(SpoolerYaz, HazirOlmayanKuyrugaBasilmaz) {
 TEST(SpoolerYaz, AdimHatalariDegismedenDonerVeGeriAlinir) {
     struct Durum {
         const char* ad;
-        Hata kaydedenSpooler::*hata;
+        Hata KaydedenSpooler::*hata;
         Cagrilar cagrilar;
     };
     const Durum durumlar[] = {
-        {"belge", &kaydedenSpooler::belgeHatasi, {"Ac", "Durum", "BelgeBasla", "Kapat"}},
+        {"belge", &KaydedenSpooler::belgeHatasi, {"Ac", "Durum", "BelgeBasla", "Kapat"}},
         {"sayfa",
-         &kaydedenSpooler::sayfaHatasi,
+         &KaydedenSpooler::sayfaHatasi,
          {"Ac", "Durum", "BelgeBasla", "SayfaBasla", "Iptal", "Kapat"}},
         {"yaz",
-         &kaydedenSpooler::yazHatasi,
+         &KaydedenSpooler::yazHatasi,
          {"Ac", "Durum", "BelgeBasla", "SayfaBasla", "Yaz", "Iptal", "Kapat"}},
     };
     for (const auto& d : durumlar) {
-        kaydedenSpooler c;
+        KaydedenSpooler c;
         c.*d.hata = Hata(std::string(d.ad) + " baslatilamadi: Access is denied.");
         const Hata h = spoolerYaz(c, "Kasa", "xyz");
         EXPECT_EQ(h, c.*d.hata) << d.ad;
@@ -109,7 +109,7 @@ TEST(SpoolerYaz, AdimHatalariDegismedenDonerVeGeriAlinir) {
 }
 
 TEST(SpoolerYaz, EksikYazimBirKezDenenirVeBelgeIptalEdilir) {
-    kaydedenSpooler c;
+    KaydedenSpooler c;
     c.kabulEdilen = 99;
     const Hata h = spoolerYaz(c, "Kasa", std::string(100, 'a'));
     EXPECT_EQ(h.metin(), "eksik yazildi: 99/100 bayt");
@@ -123,16 +123,16 @@ TEST(EnumOlcumKarari, BosOkuVeyaHata) {
     struct Durum {
         bool basarili, yetersiz;
         uint32_t gereken;
-        enumOlcum sonuc;
+        EnumOlcum sonuc;
     };
     for (const Durum& d : {
-             Durum{true, false, 0, enumOlcum::bos},
-             Durum{false, true, 0, enumOlcum::bos},
-             Durum{false, true, 5000, enumOlcum::oku},
-             Durum{true, false, 5000, enumOlcum::oku},
+             Durum{true, false, 0, EnumOlcum::bos},
+             Durum{false, true, 0, EnumOlcum::bos},
+             Durum{false, true, 5000, EnumOlcum::oku},
+             Durum{true, false, 5000, EnumOlcum::oku},
              // Any other failure, as while the spooler service is stopped.
-             Durum{false, false, 5000, enumOlcum::basarisiz},
-             Durum{false, false, 0, enumOlcum::basarisiz},
+             Durum{false, false, 5000, EnumOlcum::basarisiz},
+             Durum{false, false, 0, EnumOlcum::basarisiz},
          }) {
         EXPECT_EQ(enumOlcumKarari(d.basarili, d.yetersiz, d.gereken), d.sonuc)
             << d.basarili << d.yetersiz << " " << d.gereken;

@@ -22,24 +22,24 @@ using namespace std::chrono_literals;
 // time-out, so a long list cannot leave each too little to answer.
 constexpr Sure kEnAzDenemeSuresi = 2s;
 
-std::string ucNoktaMetni(const tcpUcNokta& uc) {
+std::string ucNoktaMetni(const TcpUcNokta& uc) {
     return hostPortBirlestir(uc.ip, std::to_string(uc.port));
 }
 
 // The system resolver cannot be interrupted, so it runs on a thread of its
 // own; when the deadline ends the wait first, that thread finishes later by
 // itself and its result is dropped.
-Sonuc<std::vector<tcpUcNokta>> sureyleCozumle(const tcpCozumleyici& cozumle,
+Sonuc<std::vector<TcpUcNokta>> sureyleCozumle(const TcpCozumleyici& cozumle,
                                               const std::string& host, uint16_t port, TcpAn sonAn) {
     struct Ortak {
         std::mutex mu;
         std::condition_variable cv;
-        std::optional<Sonuc<std::vector<tcpUcNokta>>> sonuc;
+        std::optional<Sonuc<std::vector<TcpUcNokta>>> sonuc;
     };
     auto ortak = std::make_shared<Ortak>();
     try {
         std::thread([ortak, cozumle, host, port] {
-            Sonuc<std::vector<tcpUcNokta>> s = cozumle(host, port);
+            Sonuc<std::vector<TcpUcNokta>> s = cozumle(host, port);
             const std::lock_guard k(ortak->mu);
             ortak->sonuc = std::move(s);
             ortak->cv.notify_all();
@@ -56,8 +56,8 @@ Sonuc<std::vector<tcpUcNokta>> sureyleCozumle(const tcpCozumleyici& cozumle,
 
 // Tries the addresses in turn within the one deadline, sharing what is left of
 // it among those not yet tried.
-Sonuc<std::unique_ptr<tcpBaglanti>> siraylaAc(const std::string& adres,
-                                              const std::vector<tcpUcNokta>& uclar, TcpAn sonAn) {
+Sonuc<std::unique_ptr<TcpBaglanti>> siraylaAc(const std::string& adres,
+                                              const std::vector<TcpUcNokta>& uclar, TcpAn sonAn) {
     std::vector<Hata> hatalar;
     for (size_t i = 0; i < uclar.size(); ++i) {
         const TcpAn simdi = std::chrono::steady_clock::now();
@@ -65,7 +65,7 @@ Sonuc<std::unique_ptr<tcpBaglanti>> siraylaAc(const std::string& adres,
         const Sure kalan = sonAn - simdi;
         const Sure pay = std::max<Sure>(kalan / static_cast<int64_t>(uclar.size() - i),
                                         std::min(kEnAzDenemeSuresi, kalan));
-        Sonuc<std::unique_ptr<tcpBaglanti>> b =
+        Sonuc<std::unique_ptr<TcpBaglanti>> b =
             tcpAc(uclar[i], simdi + std::chrono::duration_cast<TcpAn::duration>(pay));
         if (b) return b;
         // The address tried is named where the target did not already name it.
@@ -78,14 +78,14 @@ Sonuc<std::unique_ptr<tcpBaglanti>> siraylaAc(const std::string& adres,
     return hataDon(Hata(std::move(metin)));
 }
 
-Sonuc<std::unique_ptr<tcpBaglanti>> baglan(const tcpAdresi& adres, TcpAn sonAn,
-                                           const tcpCozumleyici& cozumle) {
+Sonuc<std::unique_ptr<TcpBaglanti>> baglan(const TcpAdresi& adres, TcpAn sonAn,
+                                           const TcpCozumleyici& cozumle) {
     // A NUL would cut the name short at the system resolver, which would then
     // look up a different host.
     if (adres.host.empty() || adres.host.find('\0') != std::string::npos) {
         return hataDon(Hata("adres host:port biciminde degil"));
     }
-    const Sonuc<std::vector<tcpUcNokta>> uclar =
+    const Sonuc<std::vector<TcpUcNokta>> uclar =
         sureyleCozumle(cozumle, adres.host, adres.port, sonAn);
     if (!uclar) return hataDon(Hata::sar(adres.host + " cozumlenemedi: ", uclar.error()));
     if (uclar->empty()) return hataDon(Hata(adres.host + " icin adres yok"));
@@ -100,18 +100,18 @@ std::optional<uint16_t> portOku(std::string_view p) {
     return static_cast<uint16_t>(*n);
 }
 
-std::string adresMetni(const tcpAdresi& a) { return hostPortBirlestir(a.host, a.portMetni); }
+std::string adresMetni(const TcpAdresi& a) { return hostPortBirlestir(a.host, a.portMetni); }
 
-Hata tcpBas(const tcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi) {
+Hata tcpBas(const TcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi) {
     return tcpBas(adres, govde, baglanmaSuresi, yazmaSuresi, tcpCozumle);
 }
 
-Hata tcpBas(const tcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
-            const tcpCozumleyici& cozumle) {
+Hata tcpBas(const TcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
+            const TcpCozumleyici& cozumle) {
     using std::chrono::duration_cast;
     const TcpAn baglanmaSonu =
         std::chrono::steady_clock::now() + duration_cast<TcpAn::duration>(baglanmaSuresi);
-    const Sonuc<std::unique_ptr<tcpBaglanti>> b = baglan(adres, baglanmaSonu, cozumle);
+    const Sonuc<std::unique_ptr<TcpBaglanti>> b = baglan(adres, baglanmaSonu, cozumle);
     if (!b) return Hata::sar("yaziciya baglanilamadi (" + adresMetni(adres) + "): ", b.error());
 
     // One deadline for the whole body; the connection closes when `b` goes.

@@ -19,18 +19,18 @@ namespace zentrik {
 // A printer's raw port as a "tcp" target names it: a host name or numeric
 // address (an IPv6 one without brackets), the port, and the port text as the
 // target wrote it (leading zeros and a plus sign stay), which messages repeat.
-struct tcpAdresi {
+struct TcpAdresi {
     std::string host;
     uint16_t port = 0;
     std::string portMetni;
 };
 // The normalised address: host:port text, an IPv6 host in square brackets.
-std::string adresMetni(const tcpAdresi& a);
+std::string adresMetni(const TcpAdresi& a);
 
 // The connect time-out covers name resolution and connection set-up together;
 // the write time-out is one deadline for the whole body, counted from the
 // moment the connection is made. Nothing is read from the printer.
-Hata tcpBas(const tcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi);
+Hata tcpBas(const TcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi);
 
 // A port text: a base-10 number with an optional sign and nothing around it,
 // from 1 to 65535 (leading zeros allowed).
@@ -45,15 +45,15 @@ using TcpAn = std::chrono::steady_clock::time_point;
 
 // One resolved address: its numeric text (an IPv6 one without brackets,
 // with its zone when it has one) and the port.
-struct tcpUcNokta {
+struct TcpUcNokta {
     std::string ip;
     uint16_t port = 0;
 };
 
 // An open connection, closed when destroyed.
-class tcpBaglanti {
+class TcpBaglanti {
   public:
-    virtual ~tcpBaglanti() = default;
+    virtual ~TcpBaglanti() = default;
     // One write: waits until the connection accepts some of `veri` (at least
     // one byte, returning how many) or fails once `sonAn` has passed.
     virtual Sonuc<size_t> Yaz(std::string_view veri, TcpAn sonAn) = 0;
@@ -61,15 +61,15 @@ class tcpBaglanti {
 
 // Resolves a host name or a numeric address with the system resolver. It may
 // block for as long as the resolver takes; tcpBas bounds the wait itself.
-using tcpCozumleyici =
-    std::function<Sonuc<std::vector<tcpUcNokta>>(const std::string& host, uint16_t port)>;
-Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port);
+using TcpCozumleyici =
+    std::function<Sonuc<std::vector<TcpUcNokta>>(const std::string& host, uint16_t port)>;
+Sonuc<std::vector<TcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port);
 
 // Connects to one address, giving up at `sonAn`.
-Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn);
+Sonuc<std::unique_ptr<TcpBaglanti>> tcpAc(const TcpUcNokta& uc, TcpAn sonAn);
 
 // tcpBas with the resolver given, so that tests can stand in for the system's.
-Hata tcpBas(const tcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
-            const tcpCozumleyici& cozumle);
+Hata tcpBas(const TcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
+            const TcpCozumleyici& cozumle);
 
 }  // namespace zentrik

@@ -38,12 +38,12 @@ Hata yazilabilirBekle(int fd, TcpAn sonAn) {
     }
 }
 
-class posixBaglanti final : public tcpBaglanti {
+class PosixBaglanti final : public TcpBaglanti {
   public:
-    explicit posixBaglanti(int fd) : fd_(fd) {}
-    posixBaglanti(const posixBaglanti&) = delete;
-    posixBaglanti& operator=(const posixBaglanti&) = delete;
-    ~posixBaglanti() override {
+    explicit PosixBaglanti(int fd) : fd_(fd) {}
+    PosixBaglanti(const PosixBaglanti&) = delete;
+    PosixBaglanti& operator=(const PosixBaglanti&) = delete;
+    ~PosixBaglanti() override {
         yanitlariAt();
         close(fd_);
     }
@@ -80,12 +80,12 @@ class posixBaglanti final : public tcpBaglanti {
     int fd_;
 };
 
-struct adresListesi {
+struct AdresListesi {
     addrinfo* ilk = nullptr;
-    adresListesi() = default;
-    adresListesi(const adresListesi&) = delete;
-    adresListesi& operator=(const adresListesi&) = delete;
-    ~adresListesi() {
+    AdresListesi() = default;
+    AdresListesi(const AdresListesi&) = delete;
+    AdresListesi& operator=(const AdresListesi&) = delete;
+    ~AdresListesi() {
         if (ilk != nullptr) freeaddrinfo(ilk);
     }
 };
@@ -94,7 +94,7 @@ Hata cozumlemeHatasi(int kod) {
     return kod == EAI_SYSTEM ? Hata(errnoMetni(errno)) : Hata(gai_strerror(kod));
 }
 
-Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi& liste) {
+Hata listeAl(const std::string& host, uint16_t port, int bayraklar, AdresListesi& liste) {
     addrinfo ipucu{};
     ipucu.ai_flags = bayraklar | AI_NUMERICSERV;
     ipucu.ai_family = AF_UNSPEC;
@@ -106,10 +106,10 @@ Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi
 
 }  // namespace
 
-Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port) {
-    adresListesi liste;
+Sonuc<std::vector<TcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port) {
+    AdresListesi liste;
     DENE(listeAl(host, port, 0, liste));
-    std::vector<tcpUcNokta> uclar;
+    std::vector<TcpUcNokta> uclar;
     for (const addrinfo* a = liste.ilk; a != nullptr; a = a->ai_next) {
         char ip[NI_MAXHOST];
         const int kod =
@@ -120,13 +120,13 @@ Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port
     return uclar;
 }
 
-Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
-    adresListesi liste;
+Sonuc<std::unique_ptr<TcpBaglanti>> tcpAc(const TcpUcNokta& uc, TcpAn sonAn) {
+    AdresListesi liste;
     DENE(listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste));
     const addrinfo& a = *liste.ilk;
     const int fd = socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
     if (fd < 0) return hataDon(Hata(errnoMetni(errno)));
-    auto b = std::make_unique<posixBaglanti>(fd);
+    auto b = std::make_unique<PosixBaglanti>(fd);
     if (connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
         if (errno != EINPROGRESS && errno != EINTR) return hataDon(Hata(errnoMetni(errno)));
         DENE(yazilabilirBekle(fd, sonAn));
@@ -135,7 +135,7 @@ Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
         if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &kod, &boy) != 0) kod = errno;
         if (kod != 0) return hataDon(Hata(errnoMetni(kod)));
     }
-    return std::unique_ptr<tcpBaglanti>(std::move(b));
+    return std::unique_ptr<TcpBaglanti>(std::move(b));
 }
 
 }  // namespace zentrik

@@ -16,13 +16,13 @@ using test::TcpDinleyici;
 using Saat = std::chrono::steady_clock;
 
 // The address with the port text written plainly.
-tcpAdresi adres(const std::string& host, uint16_t port) {
+TcpAdresi adres(const std::string& host, uint16_t port) {
     return {host, port, std::to_string(port)};
 }
 
 struct Loopback {
     const char* ip;
-    tcpAdresi adres(uint16_t port) const { return zentrik::adres(ip, port); }
+    TcpAdresi adres(uint16_t port) const { return zentrik::adres(ip, port); }
 };
 const Loopback kLoopbacklar[] = {{"127.0.0.1"}, {"::1"}};
 
@@ -85,7 +85,7 @@ TEST(TcpBas, CevapsizBaglantiSuresindeBiter) {
     // A full accept queue drops further connection requests unanswered.
     TcpDinleyici d("127.0.0.1", 0);
     bool doldu = false;
-    std::vector<std::unique_ptr<tcpBaglanti>> dolduranlar;
+    std::vector<std::unique_ptr<TcpBaglanti>> dolduranlar;
     for (int i = 0; i < 8 && !doldu; ++i) {
         auto b = tcpAc({"127.0.0.1", d.port()}, Saat::now() + 300ms);
         if (b) {
@@ -184,9 +184,9 @@ TEST(TcpBas, AdresleriSirayleDener) {
     TcpDinleyici d("127.0.0.1");
     const uint16_t p = d.port();
     std::vector<std::pair<std::string, uint16_t>> sorulan;
-    const tcpCozumleyici ikiAdres = [&](const std::string& host, uint16_t port) {
+    const TcpCozumleyici ikiAdres = [&](const std::string& host, uint16_t port) {
         sorulan.emplace_back(host, port);
-        return Sonuc<std::vector<tcpUcNokta>>({{"::1", port}, {"127.0.0.1", port}});
+        return Sonuc<std::vector<TcpUcNokta>>({{"::1", port}, {"127.0.0.1", port}});
     };
     auto alinan = std::async(std::launch::async, [&] { return d.kabulEtVeOku(); });
     EXPECT_TRUE(tcpBas(adres("yazici.test", p), "fis", 5s, 10s, ikiAdres).bos());
@@ -203,9 +203,9 @@ TEST(TcpBas, AdresleriSirayleDener) {
 
 TEST(TcpBas, CozumlemeBaglantiSuresiniAsamaz) {
     std::promise<void> birak;
-    const tcpCozumleyici takilan = [b = birak.get_future().share()](const std::string&, uint16_t) {
+    const TcpCozumleyici takilan = [b = birak.get_future().share()](const std::string&, uint16_t) {
         b.wait();
-        return Sonuc<std::vector<tcpUcNokta>>(std::vector<tcpUcNokta>{});
+        return Sonuc<std::vector<TcpUcNokta>>(std::vector<TcpUcNokta>{});
     };
     const auto bas = Saat::now();
     const Hata h = tcpBas(adres("yazici.test", 9100), "fis", 200ms, 10s, takilan);
@@ -220,8 +220,8 @@ TEST(TcpBas, CozumlemeBaglantiSuresiniAsamaz) {
 
 TEST(TcpBas, CozumlemeHatalari) {
     const Hata bilinmiyor("Name or service not known");
-    const tcpCozumleyici hatali = [&](const std::string&, uint16_t) {
-        return Sonuc<std::vector<tcpUcNokta>>(hataDon(bilinmiyor));
+    const TcpCozumleyici hatali = [&](const std::string&, uint16_t) {
+        return Sonuc<std::vector<TcpUcNokta>>(hataDon(bilinmiyor));
     };
     const Hata h = tcpBas(adres("yok.test", 9100), "fis", 5s, 10s, hatali);
     EXPECT_EQ(h.metin(),
@@ -229,8 +229,8 @@ TEST(TcpBas, CozumlemeHatalari) {
               "not known");
     EXPECT_TRUE(h.iceriyor(bilinmiyor));
 
-    const tcpCozumleyici bos = [](const std::string&, uint16_t) {
-        return Sonuc<std::vector<tcpUcNokta>>(std::vector<tcpUcNokta>{});
+    const TcpCozumleyici bos = [](const std::string&, uint16_t) {
+        return Sonuc<std::vector<TcpUcNokta>>(std::vector<TcpUcNokta>{});
     };
     EXPECT_EQ(tcpBas(adres("bos.test", 9100), "fis", 5s, 10s, bos).metin(),
               "yaziciya baglanilamadi (bos.test:9100): bos.test icin adres yok");

@@ -46,12 +46,12 @@ Hata yazilabilirBekle(SOCKET s, TcpAn sonAn) {
     }
 }
 
-class winsockBaglanti final : public tcpBaglanti {
+class WinsockBaglanti final : public TcpBaglanti {
   public:
-    explicit winsockBaglanti(SOCKET s) : s_(s) {}
-    winsockBaglanti(const winsockBaglanti&) = delete;
-    winsockBaglanti& operator=(const winsockBaglanti&) = delete;
-    ~winsockBaglanti() override {
+    explicit WinsockBaglanti(SOCKET s) : s_(s) {}
+    WinsockBaglanti(const WinsockBaglanti&) = delete;
+    WinsockBaglanti& operator=(const WinsockBaglanti&) = delete;
+    ~WinsockBaglanti() override {
         yanitlariAt();
         closesocket(s_);
     }
@@ -89,17 +89,17 @@ class winsockBaglanti final : public tcpBaglanti {
     SOCKET s_;
 };
 
-struct adresListesi {
+struct AdresListesi {
     ADDRINFOW* ilk = nullptr;
-    adresListesi() = default;
-    adresListesi(const adresListesi&) = delete;
-    adresListesi& operator=(const adresListesi&) = delete;
-    ~adresListesi() {
+    AdresListesi() = default;
+    AdresListesi(const AdresListesi&) = delete;
+    AdresListesi& operator=(const AdresListesi&) = delete;
+    ~AdresListesi() {
         if (ilk != nullptr) FreeAddrInfoW(ilk);
     }
 };
 
-Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi& liste) {
+Hata listeAl(const std::string& host, uint16_t port, int bayraklar, AdresListesi& liste) {
     DENE(winsockHazirla());
     ADDRINFOW ipucu{};
     ipucu.ai_flags = bayraklar | AI_NUMERICSERV;
@@ -113,10 +113,10 @@ Hata listeAl(const std::string& host, uint16_t port, int bayraklar, adresListesi
 
 }  // namespace
 
-Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port) {
-    adresListesi liste;
+Sonuc<std::vector<TcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port) {
+    AdresListesi liste;
     DENE(listeAl(host, port, 0, liste));
-    std::vector<tcpUcNokta> uclar;
+    std::vector<TcpUcNokta> uclar;
     for (const ADDRINFOW* a = liste.ilk; a != nullptr; a = a->ai_next) {
         wchar_t ip[NI_MAXHOST];
         const int kod = GetNameInfoW(a->ai_addr, static_cast<socklen_t>(a->ai_addrlen), ip,
@@ -127,14 +127,14 @@ Sonuc<std::vector<tcpUcNokta>> tcpCozumle(const std::string& host, uint16_t port
     return uclar;
 }
 
-Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
-    adresListesi liste;
+Sonuc<std::unique_ptr<TcpBaglanti>> tcpAc(const TcpUcNokta& uc, TcpAn sonAn) {
+    AdresListesi liste;
     DENE(listeAl(uc.ip, uc.port, AI_NUMERICHOST, liste));
     const ADDRINFOW& a = *liste.ilk;
     const SOCKET s = socket(a.ai_family, a.ai_socktype, a.ai_protocol);
     if (s == INVALID_SOCKET)
         return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
-    auto b = std::make_unique<winsockBaglanti>(s);
+    auto b = std::make_unique<WinsockBaglanti>(s);
     u_long engellemesiz = 1;
     // The header spells the command as an unsigned value; ioctlsocket takes it as a long.
     if (ioctlsocket(s, static_cast<long>(FIONBIO), &engellemesiz) != 0) {
@@ -145,7 +145,7 @@ Sonuc<std::unique_ptr<tcpBaglanti>> tcpAc(const tcpUcNokta& uc, TcpAn sonAn) {
             return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
         DENE(yazilabilirBekle(s, sonAn));
     }
-    return std::unique_ptr<tcpBaglanti>(std::move(b));
+    return std::unique_ptr<TcpBaglanti>(std::move(b));
 }
 
 }  // namespace zentrik

@@ -137,7 +137,7 @@ TEST(Bas, TcpHedefineGovdeAynenGider) {
     EXPECT_TRUE(d.kapandi());
 
     const uint16_t kapali = test::kapaliPort("127.0.0.1");
-    const Sonuc<std::unique_ptr<tcpBaglanti>> red =
+    const Sonuc<std::unique_ptr<TcpBaglanti>> red =
         tcpAc({"127.0.0.1", kapali}, std::chrono::steady_clock::now() + 5s);
     ASSERT_FALSE(red.has_value());
     EXPECT_EQ(bas("tcp:127.0.0.1:" + std::to_string(kapali), govde).metin(),

@@ -133,11 +133,11 @@ Sonuc<std::vector<Yazici>> yaziciListesiOku(const EnumPrintersFn& enumPrinters) 
         enumPrinters(kListeBayraklari, nullptr, kDuzey2, nullptr, 0, &gereken, &sayi);
     const DWORD olcumHatasi = olcum ? ERROR_SUCCESS : GetLastError();
     switch (enumOlcumKarari(olcum != FALSE, olcumHatasi == ERROR_INSUFFICIENT_BUFFER, gereken)) {
-        case enumOlcum::basarisiz:
+        case EnumOlcum::basarisiz:
             return hataDon(Hata("EnumPrinters (olcum): " + winapiHataMetni(olcumHatasi)));
-        case enumOlcum::bos:
+        case EnumOlcum::bos:
             return std::vector<Yazici>{};
-        case enumOlcum::oku:
+        case EnumOlcum::oku:
             break;
     }
 

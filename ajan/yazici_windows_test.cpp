@@ -48,7 +48,7 @@ std::vector<BYTE> kuyrukTamponu(const std::vector<Kuyruk>& kuyruklar, BYTE* taba
 }
 
 // A spooler that answers EnumPrintersW from a list of queues and records the calls.
-struct sahteSpooler {
+struct SahteSpooler {
     std::vector<Kuyruk> kuyruklar;
     std::optional<DWORD> olcumHatasi;     // the size query fails with this, not "buffer too small"
     std::optional<DWORD> okumaHatasi;     // the read fails with this
@@ -82,7 +82,7 @@ struct sahteSpooler {
 };
 
 TEST(YaziciListesiOku, KuyruklarSpoolerSirasiylaKelimeleriyle) {
-    sahteSpooler s;
+    SahteSpooler s;
     s.kuyruklar = {{L"Mutfak", 0x80, 0}, {std::nullopt, 0, 0}, {L"Kasa \u00c7ay", 0x10, 0x400}};
     const Sonuc<std::vector<Yazici>> liste = yaziciListesiOku(s.fn());
     ASSERT_TRUE(liste) << liste.error().metin();
@@ -95,7 +95,7 @@ TEST(YaziciListesiOku, KuyruklarSpoolerSirasiylaKelimeleriyle) {
 }
 
 TEST(YaziciListesiOku, YaziciYoksaTekCagri) {
-    sahteSpooler s;
+    SahteSpooler s;
     const Sonuc<std::vector<Yazici>> liste = yaziciListesiOku(s.fn());
     ASSERT_TRUE(liste);
     EXPECT_TRUE(liste->empty());
@@ -103,7 +103,7 @@ TEST(YaziciListesiOku, YaziciYoksaTekCagri) {
 }
 
 TEST(YaziciListesiOku, OlcumHatasiListeVermez) {
-    sahteSpooler s;
+    SahteSpooler s;
     s.kuyruklar = {{L"Kasa"}};
     s.olcumHatasi = RPC_S_SERVER_UNAVAILABLE;
     const Sonuc<std::vector<Yazici>> liste = yaziciListesiOku(s.fn());
@@ -114,7 +114,7 @@ TEST(YaziciListesiOku, OlcumHatasiListeVermez) {
 }
 
 TEST(YaziciListesiOku, OkumaHatasiIkinciDenemeYapmaz) {
-    sahteSpooler s;
+    SahteSpooler s;
     s.kuyruklar = {{L"Kasa"}};
     s.okumaHatasi = ERROR_INSUFFICIENT_BUFFER;  // a queue was added in between
     const Sonuc<std::vector<Yazici>> liste = yaziciListesiOku(s.fn());
@@ -124,7 +124,7 @@ TEST(YaziciListesiOku, OkumaHatasiIkinciDenemeYapmaz) {
 }
 
 TEST(YaziciListesiOku, TamponunDisindakiKayitOkunmaz) {
-    sahteSpooler s;
+    SahteSpooler s;
     s.kuyruklar = {{L"A", 0x1}, {L"B", 0}};
     s.bildirilenSayi = 1000;
     const Sonuc<std::vector<Yazici>> liste = yaziciListesiOku(s.fn());
@@ -134,7 +134,7 @@ TEST(YaziciListesiOku, TamponunDisindakiKayitOkunmaz) {
 }
 
 // GetPrinterW answering with the record of one queue, or failing.
-struct sahteKuyruk {
+struct SahteKuyruk {
     std::optional<Kuyruk> kuyruk;  // none: both calls fail
     DWORD kisaltma = 0;            // the size reported falls short of the record by this much
     int cagri = 0;
@@ -163,7 +163,7 @@ struct sahteKuyruk {
 };
 
 TEST(SpoolerDurumuOku, KayittakiBitlerdenKelime) {
-    sahteKuyruk k;
+    SahteKuyruk k;
     k.kuyruk = Kuyruk{L"Kasa", 0x400000, 0};
     EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), k.fn()), YaziciDurumu::hata);
     EXPECT_EQ(k.cagri, 2);
@@ -172,13 +172,13 @@ TEST(SpoolerDurumuOku, KayittakiBitlerdenKelime) {
 }
 
 TEST(SpoolerDurumuOku, OkunamayanDurumHazirdir) {
-    sahteKuyruk k;
+    SahteKuyruk k;
     EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), k.fn()), YaziciDurumu::hazir);
     EXPECT_EQ(k.cagri, 1);
 
     // A reported size smaller than one record: the status bits that did fit
     // are not taken from a record that ends past the buffer.
-    sahteKuyruk kisa;
+    SahteKuyruk kisa;
     kisa.kuyruk = Kuyruk{std::nullopt, 0x10, 0};
     kisa.kisaltma = 8;
     EXPECT_EQ(spoolerDurumuOku(reinterpret_cast<HANDLE>(0x1234), kisa.fn()), YaziciDurumu::hazir);

@@ -22,11 +22,11 @@
 namespace zentrik::test {
 
 #ifdef _WIN32
-using soketNo = SOCKET;
-using adresBoyu = int;
-using veriBoyu = int;
-constexpr soketNo kSoketYok = INVALID_SOCKET;
-inline void soketKapat(soketNo s) { closesocket(s); }
+using SoketNo = SOCKET;
+using AdresBoyu = int;
+using VeriBoyu = int;
+constexpr SoketNo kSoketYok = INVALID_SOCKET;
+inline void soketKapat(SoketNo s) { closesocket(s); }
 inline void soketleriHazirla() {
     static const bool hazir = [] {
         WSADATA w;
@@ -35,16 +35,16 @@ inline void soketleriHazirla() {
     if (!hazir) throw std::runtime_error("WSAStartup");
 }
 #else
-using soketNo = int;
-using adresBoyu = socklen_t;
-using veriBoyu = size_t;
-constexpr soketNo kSoketYok = -1;
-inline void soketKapat(soketNo s) { close(s); }
+using SoketNo = int;
+using AdresBoyu = socklen_t;
+using VeriBoyu = size_t;
+constexpr SoketNo kSoketYok = -1;
+inline void soketKapat(SoketNo s) { close(s); }
 inline void soketleriHazirla() {}
 #endif
 
 // Waits up to `sure` for `s` to become readable (an incoming connection counts).
-inline bool okunabilirBekle(soketNo s, std::chrono::milliseconds sure) {
+inline bool okunabilirBekle(SoketNo s, std::chrono::milliseconds sure) {
     fd_set k;
     FD_ZERO(&k);
     FD_SET(s, &k);
@@ -54,16 +54,16 @@ inline bool okunabilirBekle(soketNo s, std::chrono::milliseconds sure) {
 }
 
 // A socket of ours bound to `ip` ("127.0.0.1" or "::1") on a free port.
-inline soketNo bagliSoket(const char* ip, uint16_t& port) {
+inline SoketNo bagliSoket(const char* ip, uint16_t& port) {
     soketleriHazirla();
     addrinfo ipucu{};
     ipucu.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
     ipucu.ai_socktype = SOCK_STREAM;
     addrinfo* a = nullptr;
     if (getaddrinfo(ip, "0", &ipucu, &a) != 0) throw std::runtime_error("getaddrinfo");
-    const soketNo s = socket(a->ai_family, SOCK_STREAM, 0);
+    const SoketNo s = socket(a->ai_family, SOCK_STREAM, 0);
     const bool bagli =
-        s != kSoketYok && bind(s, a->ai_addr, static_cast<adresBoyu>(a->ai_addrlen)) == 0;
+        s != kSoketYok && bind(s, a->ai_addr, static_cast<AdresBoyu>(a->ai_addrlen)) == 0;
     freeaddrinfo(a);
     if (!bagli) throw std::runtime_error("bind");
     sockaddr_storage ad{};
@@ -117,7 +117,7 @@ class TcpDinleyici {
         const auto son = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < son) {
             if (!okunabilirBekle(baglanti_, std::chrono::milliseconds(100))) continue;
-            const auto n = recv(baglanti_, tampon.data(), static_cast<veriBoyu>(tampon.size()), 0);
+            const auto n = recv(baglanti_, tampon.data(), static_cast<VeriBoyu>(tampon.size()), 0);
             if (n <= 0) {
                 kapandi_ = n == 0;
                 break;
@@ -133,15 +133,15 @@ class TcpDinleyici {
 
     // Sends bytes back on the accepted connection, as a printer's status reply would.
     void gonder(const std::string& veri) {
-        send(baglanti_, veri.data(), static_cast<veriBoyu>(veri.size()), 0);
+        send(baglanti_, veri.data(), static_cast<VeriBoyu>(veri.size()), 0);
     }
 
     // True when the last read ended because the peer closed the connection.
     bool kapandi() const { return kapandi_; }
 
   private:
-    soketNo s_ = kSoketYok;
-    soketNo baglanti_ = kSoketYok;
+    SoketNo s_ = kSoketYok;
+    SoketNo baglanti_ = kSoketYok;
     uint16_t port_ = 0;
     bool kapandi_ = false;
 };

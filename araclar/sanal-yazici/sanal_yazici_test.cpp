@@ -39,7 +39,7 @@ class CalisanYazici {
 
     std::string adres() const { return yazici_->adres(); }
     uint16_t port() const { return yazici_->port(); }
-    tcpAdresi hedef() const { return {"127.0.0.1", port(), std::to_string(port())}; }
+    TcpAdresi hedef() const { return {"127.0.0.1", port(), std::to_string(port())}; }
     std::string yol(const std::string& ad) const { return dizin_.yol(ad); }
 
     // The first job kept, waiting up to 10 seconds for it.
