@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kDosyaAdi = "ajan.json";
 
 Hata ayarAlanlari(std::string_view metin, Ayar& a) {
-    return jsonCoz(metin, [&](JsonAlanlar& f) {
+    return jsonCoz(metin, JsonKipi::kati, [&](JsonAlanlar& f) {
         f.metin("sunucu", a.Sunucu);
         f.metin("belirtec", a.Belirtec);
         f.metin("ajanId", a.AjanId);

@@ -22,6 +22,7 @@ namespace zentrik {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -342,6 +343,28 @@ TEST_F(DonguTest, OnaylanmayanBaskiTekrarBasilmazOnaydanSonraUnutulur) {
                     "is A (fis) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
                     "bildiriliyor",
                     "is A (fis) basildi: 7 bayt, 1.204s"));
+}
+
+// What a service may put in a reply besides the job must not keep the job
+// from printing: each of these is printed and acknowledged.
+TEST_F(DonguTest, AlisilmadikYanittakiIsBasilirVeOnaylanir) {
+    const auto degistir = [](std::string govde, const std::string& eski, const std::string& yeni) {
+        return govde.replace(govde.find(eski), eski.size(), yeni);
+    };
+    siraya("GET /ajan/isler",
+           {{200, degistir(is("C").govde, R"("tur":"fis")", "\"tur\":\"fis\xff\"")},
+            {200, degistir(is("D").govde, R"("jeton":"j-D")", R"("jeton":"j-D\udc00")")},
+            {200, degistir(is("E").govde, R"("bicim")", R"("oncelik":1e400,"eski":-0,"bicim")")},
+            {200, is("F").govde + " sonrasi {"}});
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-C", "govde-D", "govde-E", "govde-F"));
+    for (const char* id : {"C", "E", "F"}) {
+        EXPECT_THAT(govdeler("POST /ajan/isler/" + std::string(id) + "/sonuc"),
+                    ElementsAre(R"({"basildi":true,"jeton":"j-)" + std::string(id) + "\"}"));
+    }
+    EXPECT_THAT(govdeler("POST /ajan/isler/D/sonuc"),
+                ElementsAre("{\"basildi\":true,\"jeton\":\"j-D\xef\xbf\xbd\"}"));
+    EXPECT_THAT(satirlar(), Contains("is C (fis\xef\xbf\xbd) basildi: 7 bayt, 0s"));
 }
 
 TEST_F(DonguTest, BasilamayanIsHatirlanmaz) {

@@ -50,7 +50,8 @@ Hata sunucuHatasi(const HttpYanit& y) {
     if (y.durum == 401) return errBelirtecReddedildi;
     std::string hata;
     // An HTML page, a cut or an empty body simply carries no message.
-    if (jsonCoz(y.govde, [&](JsonAlanlar& f) { f.metin("hata", hata); })) hata.clear();
+    if (jsonCoz(y.govde, JsonKipi::hosgoren, [&](JsonAlanlar& f) { f.metin("hata", hata); }))
+        hata.clear();
     const std::string onEk = "sunucu " + std::to_string(y.durum);
     return Hata(hata.empty() ? onEk : onEk + ": " + hata);
 }
@@ -60,7 +61,7 @@ Hata yanitiCoz(const HttpYanit& y, const std::function<void(JsonAlanlar&)>& alan
         return Hata("yanit govdesi " + std::to_string(kBasariGovdesiSiniri) +
                     " bayt sinirini asiyor");
     }
-    return jsonCoz(y.govde, alanlar);
+    return jsonCoz(y.govde, JsonKipi::hosgoren, alanlar);
 }
 
 void isAlanlari(JsonAlanlar& f, Is& is) {

@@ -177,7 +177,7 @@ TEST_F(SunucuTest, BeklenmeyenDurumlarSunucuHatasi) {
         {409, "", "application/json", "sunucu 409"},
         {409, R"({"hata":""})", "application/json", "sunucu 409"},
         {409, R"({"hata":42})", "application/json", "sunucu 409"},
-        {409, R"({"hata":"x"} fazlasi)", "application/json", "sunucu 409"},
+        {409, R"({"hata":"x"} fazlasi)", "application/json", "sunucu 409: x"},
         {409, uzun, "application/json", "sunucu 409"},
         {500, R"({"hata":"ic hata"})", "application/json", "sunucu 500: ic hata"},
         {302, "", "text/plain", "sunucu 302"},
@@ -203,7 +203,7 @@ TEST_F(SunucuTest, EslestirmeYanitiHatalari) {
     const std::pair<std::string, const char*> durumlar[] = {
         {"", "eslestirme yaniti cozulemedi: json cozulemedi: bayt 0: bos girdi"},
         {R"({"ajanBelirteci":5})",
-         "eslestirme yaniti cozulemedi: json cozulemedi: bayt 17: \"ajanBelirteci\" alani metin "
+         "eslestirme yaniti cozulemedi: json cozulemedi: bayt 18: \"ajanBelirteci\" alani metin "
          "olmali"},
         {R"({"ajanId":"a"})", "eslestirme yanitinda belirtec yok"},
         {R"({"ajanBelirteci":"","ajanId":"a"})", "eslestirme yanitinda belirtec yok"},
@@ -275,7 +275,7 @@ TEST_F(SunucuTest, IsYanitiHatalari) {
          "is yaniti cozulemedi: json cozulemedi: bayt 64: \"isler[0].govde\" alani: gecersiz "
          "base64 verisi: bayt 8"},
         {R"({"isler":[{"id":"1","hedef":"h","jeton":"j","kiraMs":1.5}]})",
-         "is yaniti cozulemedi: json cozulemedi: bayt 53: \"isler[0].kiraMs\" alani 64 bitlik "
+         "is yaniti cozulemedi: json cozulemedi: bayt 56: \"isler[0].kiraMs\" alani 64 bitlik "
          "tamsayi olmali"},
         {R"({"isler":[{"id":"1","hedef":"h","jeton":"j","kiraMs":"5"}]})",
          "is yaniti cozulemedi: json cozulemedi: bayt 56: \"isler[0].kiraMs\" alani tamsayi "
@@ -284,10 +284,10 @@ TEST_F(SunucuTest, IsYanitiHatalari) {
          "is yaniti cozulemedi: json cozulemedi: bayt 57: \"isler[1].govde\" alani: gecersiz "
          "base64 verisi: bayt 0"},
         {R"({"isler":{}})",
-         "is yaniti cozulemedi: json cozulemedi: bayt 9: \"isler\" alani nesne "
+         "is yaniti cozulemedi: json cozulemedi: bayt 10: \"isler\" alani nesne "
          "dizisi olmali"},
         {R"({"isler":)" + derin + "}",
-         "is yaniti cozulemedi: json cozulemedi: bayt 10: \"isler[0]\" nesne olmali"},
+         "is yaniti cozulemedi: json cozulemedi: bayt 11: \"isler[0]\" nesne olmali"},
         {R"({"isler":[{"id":"1","hedef":"h"}]})", "is yaniti eksik alan tasiyor"},
         {R"({"isler":[{"id":"1","hedef":"h","jeton":""}]})", "is yaniti eksik alan tasiyor"},
         {R"({"isler":[{"hedef":"h","jeton":"j"}]})", "is yaniti eksik alan tasiyor"},

@@ -1,10 +1,8 @@
 #include "temel/json.hpp"
 
-#include <rapidjson/error/error.h>
-#include <rapidjson/reader.h>
-
+#include <cstdint>
 #include <deque>
-#include <limits>
+#include <optional>
 
 #include "temel/metin.hpp"
 
@@ -29,16 +27,25 @@ void JsonAlanlar::bayt(std::string_view ad, std::string& hedef) {
     alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Bayt, .metin = &hedef});
 }
 
+void JsonAlanlar::bayt(std::string_view ad, std::string& hedef, uint64_t sinir, uint64_t& asanBoy) {
+    alanlar_.push_back(Alan{.ad = std::string(ad),
+                            .tur = Tur::Bayt,
+                            .metin = &hedef,
+                            .sinir = sinir,
+                            .asanBoy = &asanBoy});
+}
+
 void JsonAlanlar::nesneEkle(std::string_view ad, std::function<void(JsonAlanlar*)> f) {
     alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Nesne, .nesne = std::move(f)});
 }
 
 void JsonAlanlar::diziEkle(std::string_view ad, std::function<void()> bas,
-                           std::function<void(JsonAlanlar&)> oge) {
+                           std::function<void(JsonAlanlar&)> oge, bool yalnizIlk) {
     alanlar_.push_back(Alan{.ad = std::string(ad),
                             .tur = Tur::NesneDizisi,
                             .diziBasi = std::move(bas),
-                            .diziOgesi = std::move(oge)});
+                            .diziOgesi = std::move(oge),
+                            .yalnizIlk = yalnizIlk});
 }
 
 const Alan* JsonAlanlar::bul(std::string_view anahtar) const {
@@ -50,107 +57,116 @@ const Alan* JsonAlanlar::bul(std::string_view anahtar) const {
 
 namespace json_ic {
 
-// The SAX handler that routes each value to its declared field. Declared
+// The listener that routes each value to its declared field. Declared
 // objects get a frame each; everything below an unknown key is skipped with a
 // depth counter, so deep nesting costs no memory of ours.
-class Okuyucu {
+class Okuyucu final : public JsonDinleyici {
   public:
-    explicit Okuyucu(const std::function<void(JsonAlanlar&)>& kok) : kok_(kok) {}
+    explicit Okuyucu(std::function<void(JsonAlanlar&)> kok) : kok_(std::move(kok)) {}
 
-    // Why a handler stopped the parse.
-    const std::string& hata() const { return hata_; }
-
-    bool Null() {
-        if (atlaniyor() || cerceveler_.empty()) return true;
+    Hata bos() override {
+        if (atlaniyor() || cerceveler_.empty()) return {};
         if (Cerceve& c = cerceveler_.back(); c.dizi != nullptr) {
-            JsonAlanlar bos;
+            JsonAlanlar bosAlanlar;
             ++c.ogeSayisi;
-            c.dizi->diziOgesi(bos);
-            return true;
+            c.dizi->diziOgesi(bosAlanlar);
+            return {};
         }
         bosalt(*cerceveler_.back().siradaki);
-        return true;
+        return {};
     }
 
-    bool Bool(bool b) {
-        if (atlaniyor()) return true;
+    Hata mantiksal(bool b) override {
+        if (atlaniyor()) return {};
         const Alan* a = alan();
         if (a == nullptr || a->tur != Tur::Mantiksal) return yanlisTur();
         *a->mantiksal = b;
-        return true;
+        return {};
     }
 
-    bool Int(int i) { return tamsayi(i); }
-    bool Uint(unsigned u) { return tamsayi(u); }
-    bool Int64(int64_t i) { return tamsayi(i); }
-    bool Uint64(uint64_t u) {
-        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return tamsayiOlmayan();
-        return tamsayi(static_cast<int64_t>(u));
+    Hata sayi(const JsonMetni& m) override {
+        if (atlaniyor()) return {};
+        const Alan* a = alan();
+        if (a == nullptr || a->tur != Tur::Tamsayi) return yanlisTur();
+        const std::optional<int64_t> n = m.kesik ? std::nullopt : jsonTamsayisi(m.deger);
+        if (!n) return Hata(tirnakli(alanYolu()) + " alani 64 bitlik tamsayi olmali");
+        *a->tamsayi = *n;
+        return {};
     }
-    bool Double(double) { return tamsayiOlmayan(); }
-    // Only called with kParseNumbersAsStringsFlag, which is not used.
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
 
-    bool String(const char* s, rapidjson::SizeType n, bool) {
-        if (atlaniyor()) return true;
+    Hata metin(const JsonMetni& m) override {
+        if (atlaniyor()) return {};
         const Alan* a = alan();
         if (a != nullptr && a->tur == Tur::Metin) {
-            a->metin->assign(s, n);
-            return true;
+            a->metin->assign(m.deger);
+            return {};
         }
         if (a != nullptr && a->tur == Tur::Bayt) {
-            auto bayt = base64Coz(std::string_view(s, n));
-            if (!bayt) return reddet(tirnakli(alanYolu()) + " alani: " + bayt.error().metin());
+            if (a->asanBoy != nullptr) *a->asanBoy = m.kesik ? m.boy : 0;
+            if (m.kesik) {
+                a->metin->clear();
+                return {};
+            }
+            auto bayt = base64Coz(m.deger);
+            if (!bayt) return Hata(tirnakli(alanYolu()) + " alani: " + bayt.error().metin());
             *a->metin = std::move(*bayt);
-            return true;
+            return {};
         }
         return yanlisTur();
     }
 
-    bool StartObject() {
+    // Strings and numbers nobody reads are checked, not kept.
+    size_t degerSiniri() override {
+        if (atlaniyor()) return 0;
+        const Alan* a = alan();
+        if (a == nullptr || a->sinir >= SIZE_MAX) return SIZE_MAX;
+        return static_cast<size_t>(a->sinir);
+    }
+
+    Hata nesneBasi() override {
         if (atlaniyor()) {
             ++atla_;
-            return true;
+            return {};
         }
         if (cerceveler_.empty()) {
             kok_(cerceveler_.emplace_back().alanlar);
-            return true;
+            return {};
         }
         Cerceve& ust = cerceveler_.back();
         if (ust.dizi != nullptr) {
             Cerceve& c = cerceveler_.emplace_back(Cerceve{.yol = ogeYolu()});
             ++ust.ogeSayisi;
             ust.dizi->diziOgesi(c.alanlar);
-            return true;
+            return {};
         }
         if (ust.siradaki->tur != Tur::Nesne) return yanlisTur();
         Cerceve& c = cerceveler_.emplace_back(Cerceve{.yol = alanYolu()});
         ust.siradaki->nesne(&c.alanlar);
-        return true;
+        return {};
     }
 
-    bool Key(const char* s, rapidjson::SizeType n, bool) {
-        if (atla_ > 0) return true;
+    Hata anahtar(const JsonMetni& ad) override {
+        if (atla_ > 0) return {};
         Cerceve& c = cerceveler_.back();
-        c.siradaki = c.alanlar.bul(std::string_view(s, n));
-        return true;
+        c.siradaki = ad.kesik ? nullptr : c.alanlar.bul(ad.deger);
+        return {};
     }
 
-    bool EndObject(rapidjson::SizeType) { return kapat(); }
+    Hata nesneSonu() override { return kapat(); }
 
-    bool StartArray() {
+    Hata diziBasi() override {
         if (atlaniyor()) {
             ++atla_;
-            return true;
+            return {};
         }
         const Alan* a = alan();
         if (a == nullptr || a->tur != Tur::NesneDizisi) return yanlisTur();
         a->diziBasi();
         cerceveler_.push_back(Cerceve{.yol = alanYolu(), .dizi = a});
-        return true;
+        return {};
     }
 
-    bool EndArray(rapidjson::SizeType) { return kapat(); }
+    Hata diziSonu() override { return kapat(); }
 
   private:
     struct Cerceve {
@@ -169,7 +185,8 @@ class Okuyucu {
         if (atla_ > 0) return true;
         if (cerceveler_.empty()) return false;
         const Cerceve& c = cerceveler_.back();
-        return c.dizi == nullptr && c.siradaki == nullptr;
+        if (c.dizi != nullptr) return c.dizi->yalnizIlk && c.ogeSayisi > 0;
+        return c.siradaki == nullptr;
     }
 
     // The field that takes the next value; nullptr at the top level and in an array.
@@ -178,30 +195,13 @@ class Okuyucu {
         return cerceveler_.back().siradaki;
     }
 
-    bool kapat() {
+    Hata kapat() {
         if (atla_ > 0) {
             --atla_;
         } else {
             cerceveler_.pop_back();
         }
-        return true;
-    }
-
-    bool tamsayi(int64_t i) {
-        if (atlaniyor()) return true;
-        const Alan* a = alan();
-        if (a == nullptr || a->tur != Tur::Tamsayi) return yanlisTur();
-        *a->tamsayi = i;
-        return true;
-    }
-
-    bool tamsayiOlmayan() {
-        if (atlaniyor()) return true;
-        const Alan* a = alan();
-        if (a != nullptr && a->tur == Tur::Tamsayi) {
-            return reddet(tirnakli(alanYolu()) + " alani 64 bitlik tamsayi olmali");
-        }
-        return yanlisTur();
+        return {};
     }
 
     static void bosalt(const Alan& a) {
@@ -225,11 +225,10 @@ class Okuyucu {
         }
     }
 
-    bool yanlisTur() {
-        if (cerceveler_.empty()) return reddet("kok deger nesne olmali");
-        if (cerceveler_.back().dizi != nullptr)
-            return reddet(tirnakli(ogeYolu()) + " nesne olmali");
-        return reddet(tirnakli(alanYolu()) + " alani " + turAdi(alan()->tur) + " olmali");
+    Hata yanlisTur() const {
+        if (cerceveler_.empty()) return Hata("kok deger nesne olmali");
+        if (cerceveler_.back().dizi != nullptr) return Hata(tirnakli(ogeYolu()) + " nesne olmali");
+        return Hata(tirnakli(alanYolu()) + " alani " + turAdi(alan()->tur) + " olmali");
     }
 
     static const char* turAdi(Tur t) {
@@ -262,107 +261,29 @@ class Okuyucu {
 
     static std::string tirnakli(const std::string& s) { return "\"" + s + "\""; }
 
-    bool reddet(std::string neden) {
-        hata_ = std::move(neden);
-        return false;
-    }
-
-    const std::function<void(JsonAlanlar&)>& kok_;
+    std::function<void(JsonAlanlar&)> kok_;
     // A deque keeps every frame in place while deeper ones come and go.
     std::deque<Cerceve> cerceveler_;
     size_t atla_ = 0;
-    std::string hata_;
 };
 
 }  // namespace json_ic
 
-namespace {
+JsonCozucu::JsonCozucu(JsonKipi kip, std::function<void(JsonAlanlar&)> alanlar)
+    : okuyucu_(std::make_unique<json_ic::Okuyucu>(std::move(alanlar))),
+      sozcukleyici_(*okuyucu_, kip) {}
 
-// RapidJSON takes '\0' for the end of input, so the true end is checked
-// against the length once the parse is over.
-class Akis {
-  public:
-    using Ch = char;
-    explicit Akis(std::string_view s) : s_(s) {}
-    Ch Peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
-    Ch Take() { return i_ < s_.size() ? s_[i_++] : '\0'; }
-    size_t Tell() const { return i_; }
-    // Writing is never asked of an input stream.
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    size_t PutEnd(Ch*) { return 0; }
+JsonCozucu::~JsonCozucu() = default;
 
-  private:
-    std::string_view s_;
-    size_t i_ = 0;
-};
+Hata JsonCozucu::besle(std::string_view parca) { return sozcukleyici_.besle(parca); }
 
-const char* sozdizimiHatasi(rapidjson::ParseErrorCode kod) {
-    switch (kod) {
-        case rapidjson::kParseErrorDocumentEmpty:
-            return "bos girdi";
-        case rapidjson::kParseErrorDocumentRootNotSingular:
-            return "degerden sonra fazla girdi";
-        case rapidjson::kParseErrorObjectMissName:
-            return "nesnede uye adi bekleniyordu";
-        case rapidjson::kParseErrorObjectMissColon:
-            return "nesnede ':' bekleniyordu";
-        case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket:
-            return "nesnede ',' ya da '}' bekleniyordu";
-        case rapidjson::kParseErrorArrayMissCommaOrSquareBracket:
-            return "dizide ',' ya da ']' bekleniyordu";
-        case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex:
-            return "gecersiz \\u kacisi";
-        case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
-            return "gecersiz vekil cifti";
-        case rapidjson::kParseErrorStringEscapeInvalid:
-            return "gecersiz kacis";
-        case rapidjson::kParseErrorStringMissQuotationMark:
-            return "metin kapanmadi";
-        case rapidjson::kParseErrorStringInvalidEncoding:
-            return "gecersiz utf-8";
-        case rapidjson::kParseErrorNumberTooBig:
-            return "sayi cok buyuk";
-        case rapidjson::kParseErrorNumberMissFraction:
-            return "sayinin kesir kismi eksik";
-        case rapidjson::kParseErrorNumberMissExponent:
-            return "sayinin us kismi eksik";
-        default:
-            return "gecersiz deger";
-    }
-}
+Hata JsonCozucu::bitir() { return sozcukleyici_.bitir(); }
 
-Hata cozmeHatasi(size_t konum, const std::string& neden) {
-    return Hata("json cozulemedi: bayt " + std::to_string(konum) + ": " + neden);
-}
-
-}  // namespace
-
-Hata jsonCoz(std::string_view metin, const std::function<void(JsonAlanlar&)>& alanlar) {
-    if (metin.starts_with("\xEF\xBB\xBF"))
-        return cozmeHatasi(0, "bayt sirasi isareti (BOM) ile basliyor");
-    Akis akis(metin);
-    json_ic::Okuyucu okuyucu(alanlar);
-    rapidjson::Reader reader;
-    constexpr unsigned bayraklar =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-    const rapidjson::ParseResult sonuc = reader.Parse<bayraklar>(akis, okuyucu);
-    if (sonuc.Code() == rapidjson::kParseErrorTermination) {
-        return cozmeHatasi(sonuc.Offset(), okuyucu.hata());
-    }
-    if (sonuc.IsError()) {
-        const bool erkenBitti =
-            sonuc.Offset() >= metin.size() && sonuc.Code() != rapidjson::kParseErrorDocumentEmpty;
-        return cozmeHatasi(sonuc.Offset(),
-                           erkenBitti ? "girdi erken bitti" : sozdizimiHatasi(sonuc.Code()));
-    }
-    // A NUL byte after the value looked like the end to the reader.
-    if (akis.Tell() != metin.size()) {
-        return cozmeHatasi(akis.Tell(),
-                           sozdizimiHatasi(rapidjson::kParseErrorDocumentRootNotSingular));
-    }
-    return {};
+Hata jsonCoz(std::string_view metin, JsonKipi kip,
+             const std::function<void(JsonAlanlar&)>& alanlar) {
+    JsonCozucu c(kip, alanlar);
+    DENE(c.besle(metin));
+    return c.bitir();
 }
 
 JsonYazar& JsonYazar::anahtar(std::string_view ad) {

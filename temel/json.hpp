@@ -1,12 +1,14 @@
 // JSON records as the agent reads and writes them.
 //
-// Reading: the caller declares an object's fields on a JsonAlanlar, and
-// jsonCoz fills them from the text. Keys match without regard to ASCII
-// letter case, unknown keys are ignored, a later duplicate wins, null leaves
-// a field empty, and a value of the wrong JSON type is a decode error.
+// Reading: the caller declares an object's fields on a JsonAlanlar, and a
+// JsonCozucu fills them from the text as it arrives, on the one lexer
+// (temel/json_sozcuk.hpp) with its mode's rules. Keys match without regard
+// to ASCII letter case, unknown keys are ignored (their numbers are never
+// converted), a later duplicate wins, null leaves a field empty, and a value
+// of the wrong JSON type is a decode error.
 //
 //     Ayar a;
-//     Hata h = jsonCoz(metin, [&](JsonAlanlar& f) {
+//     Hata h = jsonCoz(metin, JsonKipi::kati, [&](JsonAlanlar& f) {
 //         f.metin("sunucu", a.Sunucu);
 //         f.metin("belirtec", a.Belirtec);
 //     });
@@ -17,11 +19,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "temel/hata.hpp"
+#include "temel/json_sozcuk.hpp"
 
 namespace zentrik {
 
@@ -37,6 +42,9 @@ struct Alan {
     std::string ad;
     Tur tur;
     std::string* metin = nullptr;  // Metin, Bayt
+    // Bayt: the longest text kept; the length of a longer one goes to `asanBoy`.
+    uint64_t sinir = UINT64_MAX;
+    uint64_t* asanBoy = nullptr;
     bool* mantiksal = nullptr;
     int64_t* tamsayi = nullptr;
     // Nesne: gives the field a fresh value and, unless it is null (nullptr),
@@ -45,6 +53,8 @@ struct Alan {
     // NesneDizisi: empties the list, then adds one element per object.
     std::function<void()> diziBasi{};
     std::function<void(JsonAlanlar&)> diziOgesi{};
+    // NesneDizisi: every element after the first is skipped unread.
+    bool yalnizIlk = false;
 };
 
 }  // namespace json_ic
@@ -56,6 +66,10 @@ class JsonAlanlar {
     void tamsayi(std::string_view ad, int64_t& hedef);
     // Bytes as strict standard base64 text.
     void bayt(std::string_view ad, std::string& hedef);
+    // The same, for a text of at most `sinir` bytes. A longer one is neither
+    // kept nor decoded: `hedef` stays empty and `asanBoy` gets its length
+    // (0 when the text was kept).
+    void bayt(std::string_view ad, std::string& hedef, uint64_t sinir, uint64_t& asanBoy);
 
     // A nested object: `alanlar(JsonAlanlar&, T&)` declares its fields.
     template <class T, class F>
@@ -75,21 +89,47 @@ class JsonAlanlar {
             [&hedef, alanlar](JsonAlanlar& ic) { alanlar(ic, hedef.emplace_back()); });
     }
 
+    // The first element of an array of objects, the others skipped unread;
+    // no element (or a null array) leaves `hedef` empty.
+    template <class T, class F>
+    void ilkNesne(std::string_view ad, std::optional<T>& hedef, F alanlar) {
+        diziEkle(
+            ad, [&hedef] { hedef.reset(); },
+            [&hedef, alanlar](JsonAlanlar& ic) { alanlar(ic, hedef.emplace()); }, true);
+    }
+
   private:
     friend class json_ic::Okuyucu;
     const json_ic::Alan* bul(std::string_view anahtar) const;
     void nesneEkle(std::string_view ad, std::function<void(JsonAlanlar*)> f);
     void diziEkle(std::string_view ad, std::function<void()> bas,
-                  std::function<void(JsonAlanlar&)> oge);
+                  std::function<void(JsonAlanlar&)> oge, bool yalnizIlk = false);
 
     std::vector<json_ic::Alan> alanlar_;
 };
 
-// Reads `metin`, which must be exactly one JSON value (white space around it
-// allowed), into the fields that `alanlar` declares on the top-level object.
+// Reads one JSON text, fed as it arrives, into the fields that `alanlar`
+// declares on the top-level object (a top-level null leaves them untouched).
 // Nesting depth is not limited by the stack. Errors read
 // "json cozulemedi: bayt N: ..."; after one, the fields may hold part of the input.
-Hata jsonCoz(std::string_view metin, const std::function<void(JsonAlanlar&)>& alanlar);
+class JsonCozucu {
+  public:
+    JsonCozucu(JsonKipi kip, std::function<void(JsonAlanlar&)> alanlar);
+    ~JsonCozucu();
+    JsonCozucu(const JsonCozucu&) = delete;
+    JsonCozucu& operator=(const JsonCozucu&) = delete;
+
+    Hata besle(std::string_view parca);
+    Hata bitir();
+
+  private:
+    std::unique_ptr<json_ic::Okuyucu> okuyucu_;
+    JsonSozcukleyici sozcukleyici_;
+};
+
+// The whole text at once.
+Hata jsonCoz(std::string_view metin, JsonKipi kip,
+             const std::function<void(JsonAlanlar&)>& alanlar);
 
 // Writes JSON text. `<`, `>`, `&`, U+2028 and U+2029 are written as \u
 // escapes, so the text is safe inside HTML; invalid UTF-8 becomes U+FFFD.

@@ -27,12 +27,19 @@ void kayitAlanlari(JsonAlanlar& f, Kayit& k) {
     f.bayt("veri", k.veri);
 }
 
-Hata kayitCoz(std::string_view metin, Kayit& k) {
-    return jsonCoz(metin, [&](JsonAlanlar& f) { kayitAlanlari(f, k); });
+Hata kayitCoz(std::string_view metin, Kayit& k, JsonKipi kip = JsonKipi::kati) {
+    return jsonCoz(metin, kip, [&](JsonAlanlar& f) { kayitAlanlari(f, k); });
+}
+
+// The same text fed one byte at a time, as a slow connection delivers it.
+Hata baytBaytCoz(std::string_view metin, Kayit& k, JsonKipi kip) {
+    JsonCozucu c(kip, [&](JsonAlanlar& f) { kayitAlanlari(f, k); });
+    for (const char bayt : metin) DENE(c.besle(std::string_view(&bayt, 1)));
+    return c.bitir();
 }
 
 Hata kutuCoz(std::string_view metin, Kutu& k) {
-    return jsonCoz(metin, [&](JsonAlanlar& f) {
+    return jsonCoz(metin, JsonKipi::kati, [&](JsonAlanlar& f) {
         f.metin("etiket", k.etiket);
         f.nesne("ic", k.ic, kayitAlanlari);
         f.nesneDizisi("liste", k.liste, kayitAlanlari);
@@ -121,11 +128,12 @@ TEST(JsonOku, CozmeHatalari) {
     const std::pair<std::string, const char*> durumlar[] = {
         {"", "json cozulemedi: bayt 0: bos girdi"},
         {" \n\t ", "json cozulemedi: bayt 4: bos girdi"},
-        {"\xEF\xBB\xBF{}", "json cozulemedi: bayt 0: bayt sirasi isareti (BOM) ile basliyor"},
+        {"\xEF\xBB\xBF{}", "json cozulemedi: bayt 0: gecersiz deger"},
         {"{} x", "json cozulemedi: bayt 3: degerden sonra fazla girdi"},
         {"{}{}", "json cozulemedi: bayt 2: degerden sonra fazla girdi"},
         {std::string("{}\0x", 4), "json cozulemedi: bayt 2: degerden sonra fazla girdi"},
-        {std::string("{\"ad\":\"a\0\"}", 11), "json cozulemedi: bayt 8: metin kapanmadi"},
+        {std::string("{\"ad\":\"a\0\"}", 11),
+         "json cozulemedi: bayt 8: metinde kacissiz denetim karakteri"},
         {R"({"ad":"a)", "json cozulemedi: bayt 8: girdi erken bitti"},
         {R"({"ad":)", "json cozulemedi: bayt 6: girdi erken bitti"},
         {R"({"ad" "a"})", "json cozulemedi: bayt 6: nesnede ':' bekleniyordu"},
@@ -133,27 +141,26 @@ TEST(JsonOku, CozmeHatalari) {
         {R"({"ad":"a" "b"})", "json cozulemedi: bayt 10: nesnede ',' ya da '}' bekleniyordu"},
         {R"({"x":[1 2]})", "json cozulemedi: bayt 8: dizide ',' ya da ']' bekleniyordu"},
         {R"({"ad":tru})", "json cozulemedi: bayt 9: gecersiz deger"},
-        {R"({"ad":"\x"})", "json cozulemedi: bayt 7: gecersiz kacis"},
-        {R"({"ad":"\u12g4"})", "json cozulemedi: bayt 7: gecersiz \\u kacisi"},
-        {R"({"ad":"\ud800x"})", "json cozulemedi: bayt 7: gecersiz vekil cifti"},
-        {"{\"ad\":\"\xff\"}", "json cozulemedi: bayt 7: gecersiz utf-8"},
-        {"{\"\xc3\x28\":1}", "json cozulemedi: bayt 2: gecersiz utf-8"},
-        {R"({"x":1e999})", "json cozulemedi: bayt 5: sayi cok buyuk"},
+        {R"({"ad":"\x"})", "json cozulemedi: bayt 8: gecersiz kacis"},
+        {R"({"ad":"\u12g4"})", "json cozulemedi: bayt 11: gecersiz \\u kacisi"},
+        {"{\"ad\":\"\xff\"}", "json cozulemedi: bayt 8: gecersiz utf-8"},
+        {"{\"\xc3\x28\":1}", "json cozulemedi: bayt 4: gecersiz utf-8"},
+        {R"({"sayi":1e999})", "json cozulemedi: bayt 13: \"sayi\" alani 64 bitlik tamsayi olmali"},
         {R"({"x":1.})", "json cozulemedi: bayt 7: sayinin kesir kismi eksik"},
-        {"[]", "json cozulemedi: bayt 0: kok deger nesne olmali"},
+        {"[]", "json cozulemedi: bayt 1: kok deger nesne olmali"},
         {R"("x")", "json cozulemedi: bayt 3: kok deger nesne olmali"},
-        {"1", "json cozulemedi: bayt 0: kok deger nesne olmali"},
-        {R"({"ad":1})", "json cozulemedi: bayt 6: \"ad\" alani metin olmali"},
-        {R"({"ad":{}})", "json cozulemedi: bayt 6: \"ad\" alani metin olmali"},
-        {R"({"ad":[]})", "json cozulemedi: bayt 6: \"ad\" alani metin olmali"},
+        {"1", "json cozulemedi: bayt 1: kok deger nesne olmali"},
+        {R"({"ad":1})", "json cozulemedi: bayt 7: \"ad\" alani metin olmali"},
+        {R"({"ad":{}})", "json cozulemedi: bayt 7: \"ad\" alani metin olmali"},
+        {R"({"ad":[]})", "json cozulemedi: bayt 7: \"ad\" alani metin olmali"},
         {R"({"acik":"true"})", "json cozulemedi: bayt 14: \"acik\" alani true ya da false olmali"},
         {R"({"sayi":"1"})", "json cozulemedi: bayt 11: \"sayi\" alani tamsayi olmali"},
-        {R"({"sayi":1.0})", "json cozulemedi: bayt 8: \"sayi\" alani 64 bitlik tamsayi olmali"},
-        {R"({"sayi":1e3})", "json cozulemedi: bayt 8: \"sayi\" alani 64 bitlik tamsayi olmali"},
+        {R"({"sayi":1.0})", "json cozulemedi: bayt 11: \"sayi\" alani 64 bitlik tamsayi olmali"},
+        {R"({"sayi":1e3})", "json cozulemedi: bayt 11: \"sayi\" alani 64 bitlik tamsayi olmali"},
         {R"({"sayi":9223372036854775808})",
-         "json cozulemedi: bayt 8: \"sayi\" alani 64 bitlik tamsayi olmali"},
+         "json cozulemedi: bayt 27: \"sayi\" alani 64 bitlik tamsayi olmali"},
         {R"({"sayi":-9223372036854775809})",
-         "json cozulemedi: bayt 8: \"sayi\" alani 64 bitlik tamsayi olmali"},
+         "json cozulemedi: bayt 28: \"sayi\" alani 64 bitlik tamsayi olmali"},
         {R"({"veri":"AQ="})",
          "json cozulemedi: bayt 13: \"veri\" alani: gecersiz base64 verisi: bayt 0"},
         {R"({"veri":true})", "json cozulemedi: bayt 12: \"veri\" alani base64 metin olmali"},
@@ -161,6 +168,51 @@ TEST(JsonOku, CozmeHatalari) {
     for (const auto& [girdi, beklenen] : durumlar) {
         Kayit k;
         EXPECT_EQ(kayitCoz(girdi, k).metin(), beklenen) << girdi;
+        Kayit p;
+        EXPECT_EQ(baytBaytCoz(girdi, p, JsonKipi::kati).metin(), beklenen) << girdi;
+    }
+}
+
+// What a service reply may carry and still be read, and where the settings
+// file's strict mode parts from it.
+TEST(JsonOku, AkisKurallari) {
+    struct Durum {
+        std::string girdi;
+        std::string ad;        // what both modes read, or the lenient one alone
+        const char* katiHata;  // the strict mode's error; nullptr when it reads the same
+    };
+    const Durum durumlar[] = {
+        {"{\"ad\":\"a\xff"
+         "b\"}",
+         "a\uFFFDb", "json cozulemedi: bayt 10: gecersiz utf-8"},
+        {"{\"ad\":\"\xed\xa0\x80\xc3\"}", "\uFFFD\uFFFD\uFFFD\uFFFD",
+         "json cozulemedi: bayt 11: gecersiz utf-8"},
+        {"{\"a\xc3\x28\":1,\"ad\":\"x\"}", "x", "json cozulemedi: bayt 5: gecersiz utf-8"},
+        {R"({"ad":"\ud800"})", "\uFFFD", nullptr},
+        {R"({"ad":"j\udc00"})", "j\uFFFD", nullptr},
+        {R"({"ad":"\ud800\u0041\udbff"})", "\uFFFDA\uFFFD", nullptr},
+        {R"({"ad":"\ud800\ud83d\ude00x"})", "\uFFFD\U0001F600x", nullptr},
+        {R"({"ad":"\udc00\ud800\n"})", "\uFFFD\uFFFD\n", nullptr},
+        {R"({"x":1e400,"y":-0,"z":1.5e3,"w":[-1E-400,123456789012345678901234567890],"ad":"a"})",
+         "a", nullptr},
+        {R"({"ad":"a"} trailing)", "a", "json cozulemedi: bayt 11: degerden sonra fazla girdi"},
+        {"{\"ad\":\"a\"}{\xff", "a", "json cozulemedi: bayt 10: degerden sonra fazla girdi"},
+        {"{\"ad\":\"a\"}\n", "a", nullptr},
+    };
+    for (const auto& d : durumlar) {
+        Kayit h;
+        EXPECT_FALSE(kayitCoz(d.girdi, h, JsonKipi::hosgoren)) << d.girdi;
+        EXPECT_EQ(h.ad, d.ad) << d.girdi;
+        Kayit p;
+        EXPECT_FALSE(baytBaytCoz(d.girdi, p, JsonKipi::hosgoren)) << d.girdi;
+        EXPECT_EQ(p.ad, d.ad) << d.girdi;
+
+        Kayit k;
+        const Hata katiHata = kayitCoz(d.girdi, k);
+        EXPECT_EQ(katiHata.metin(), d.katiHata ? d.katiHata : "") << d.girdi;
+        if (!katiHata) {
+            EXPECT_EQ(k.ad, d.ad) << d.girdi;
+        }
     }
 }
 
@@ -168,11 +220,11 @@ TEST(JsonOku, IcYapilardakiHatalarYoluyla) {
     const std::pair<std::string, const char*> durumlar[] = {
         {R"({"liste":[{"ad":"a"},{"sayi":true}]})",
          "json cozulemedi: bayt 33: \"liste[1].sayi\" alani tamsayi olmali"},
-        {R"({"liste":[{},1]})", "json cozulemedi: bayt 13: \"liste[1]\" nesne olmali"},
-        {R"({"liste":{}})", "json cozulemedi: bayt 9: \"liste\" alani nesne dizisi olmali"},
+        {R"({"liste":[{},1]})", "json cozulemedi: bayt 14: \"liste[1]\" nesne olmali"},
+        {R"({"liste":{}})", "json cozulemedi: bayt 10: \"liste\" alani nesne dizisi olmali"},
         {R"({"ic":{"veri":"@"}})",
          "json cozulemedi: bayt 17: \"ic.veri\" alani: gecersiz base64 verisi: bayt 0"},
-        {R"({"ic":[]})", "json cozulemedi: bayt 6: \"ic\" alani nesne olmali"},
+        {R"({"ic":[]})", "json cozulemedi: bayt 7: \"ic\" alani nesne olmali"},
     };
     for (const auto& [girdi, beklenen] : durumlar) {
         Kutu k;
@@ -193,7 +245,7 @@ TEST(JsonOku, DerinIcIceYiginiTasirmaz) {
     EXPECT_FALSE(kayitCoz("{\"x\":" + diziler + ",\"ad\":\"sonra\"}", k));
     EXPECT_EQ(k.ad, "sonra");
     EXPECT_FALSE(kayitCoz("{\"x\":" + nesneler + "}", k));
-    EXPECT_EQ(kayitCoz(diziler, k).metin(), "json cozulemedi: bayt 0: kok deger nesne olmali");
+    EXPECT_EQ(kayitCoz(diziler, k).metin(), "json cozulemedi: bayt 1: kok deger nesne olmali");
     // Unclosed: the error comes at the end without walking back up the nesting.
     EXPECT_EQ(kayitCoz("{\"x\":" + std::string(derinlik, '['), k).metin(),
               "json cozulemedi: bayt 100005: girdi erken bitti");
