@@ -4,6 +4,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "temel/json.hpp"
+#include "temel/json_sozcuk.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik {
@@ -16,195 +18,122 @@ Hata termalHata(std::string_view alan) {
 
 namespace {
 
-bool jsonBoslugu(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A small strict JSON token reader of our own instead of RapidJSON's SAX
-// reader: RapidJSON 1.1.0 refuses some valid JSON (a lone surrogate escape,
-// numbers beyond the double range such as 1e400 or a 400-digit integer), and a
-// refusal deep inside `adimlar` would then be reported against `adimlar`
-// instead of the member that holds the bad value. This reader accepts exactly
-// RFC 8259 JSON, skips nested values without recursion (a stack of one byte per
-// open level, bounded by the input), and its work is linear in the input.
-class JsonTarayici {
+// Walks one JSON text on the strict lexer and hands each value one level
+// below the top to `gorulen` as raw text: an object's members with their
+// names (the name alone first, before its value is read) or an array's
+// elements. Only spans are noted, so nothing below that level is kept, and
+// the walk stops at the first refusal.
+class UstDuzey final : public JsonDinleyici {
   public:
-    explicit JsonTarayici(std::string_view s) : s_(s) {}
+    // Where the walk was when it stopped.
+    enum class Asama { basta, uyeAdi, deger, degerSonrasi, bitti };
+    // `deger` empty: the member name has just been read.
+    using Gorulen = std::function<Hata(const std::string& ad, std::string_view deger)>;
 
-    size_t konum() const { return i_; }
-    bool sonda() const { return i_ == s_.size(); }
+    UstDuzey(std::string_view json, bool nesneMi, Gorulen gorulen)
+        : json_(json), nesneMi_(nesneMi), gorulen_(std::move(gorulen)) {}
 
-    void boslukAtla() {
-        while (i_ < s_.size() && jsonBoslugu(s_[i_])) ++i_;
+    Hata gez() {
+        JsonSozcukleyici s(*this, JsonKipi::kati);
+        s_ = &s;
+        DENE(s.besle(json_));
+        return s.bitir();
     }
+    Asama asama() const { return asama_; }
+    // The member whose value was being read.
+    const std::string& ad() const { return ad_; }
+    // A refusal of `gorulen`, or the wrong kind of value at the top.
+    const Hata& ret() const { return ret_; }
 
-    bool al(char c) {
-        if (i_ >= s_.size() || s_[i_] != c) return false;
-        ++i_;
-        return true;
+    Hata nesneBasi() override { return ac(true); }
+    Hata diziBasi() override { return ac(false); }
+    Hata nesneSonu() override { return kapat(); }
+    Hata diziSonu() override { return kapat(); }
+    Hata anahtar(const JsonMetni& ad) override {
+        if (derinlik_ != 1) return {};
+        ad_.assign(ad.deger);
+        asama_ = Asama::deger;
+        ret_ = gorulen_(ad_, {});
+        return ret_;
     }
-
-    // A string token with its escapes resolved into `cikti` (when given). A
-    // lone surrogate escape becomes U+FFFD.
-    bool metinOku(std::string* cikti) {
-        if (!al('"')) return false;
-        while (i_ < s_.size()) {
-            const unsigned char c = static_cast<unsigned char>(s_[i_++]);
-            if (c == '"') return true;
-            if (c < 0x20) return false;
-            if (c != '\\') {
-                if (cikti) *cikti += static_cast<char>(c);
-            } else if (!kacisOku(cikti)) {
-                return false;
-            }
-        }
-        return false;
-    }
-
-    // One complete value of any kind, nested containers included.
-    bool degerAtla() {
-        std::string acik;  // '{' or '[' per open level
-        for (;;) {
-            boslukAtla();
-            if (al('{')) {
-                boslukAtla();
-                if (!al('}')) {
-                    acik += '{';
-                    if (!uyeAdiOku()) return false;
-                    continue;
-                }
-            } else if (al('[')) {
-                boslukAtla();
-                if (!al(']')) {
-                    acik += '[';
-                    continue;
-                }
-            } else if (!yalinDegerAtla()) {
-                return false;
-            }
-            // A value ended: close what it ends, or find the next value.
-            for (;;) {
-                if (acik.empty()) return true;
-                boslukAtla();
-                const char kap = acik.back() == '{' ? '}' : ']';
-                if (al(kap)) {
-                    acik.pop_back();
-                } else if (al(',')) {
-                    if (acik.back() == '{' && !uyeAdiOku()) return false;
-                    break;
-                } else {
-                    return false;
-                }
-            }
-        }
-    }
+    Hata metin(const JsonMetni&) override { return yalin(); }
+    Hata sayi(const JsonMetni&) override { return yalin(); }
+    Hata mantiksal(bool) override { return yalin(); }
+    Hata bos() override { return yalin(); }
+    // The raw text is taken from the input; the lexer need keep no value.
+    size_t degerSiniri() override { return 0; }
 
   private:
-    // A member name and its colon, white space around them included.
-    bool uyeAdiOku() {
-        boslukAtla();
-        if (!metinOku(nullptr)) return false;
-        boslukAtla();
-        return al(':');
+    Hata ac(bool nesne) {
+        if (derinlik_ == 0 && nesne != nesneMi_) return yanlisTur();
+        if (derinlik_ == 0) asama_ = nesne ? Asama::uyeAdi : Asama::deger;
+        if (derinlik_ == 1) bas_ = s_->tokenBasi();
+        ++derinlik_;
+        return {};
     }
-
-    bool yalinDegerAtla() {
-        if (i_ >= s_.size()) return false;
-        const char c = s_[i_];
-        if (c == '"') return metinOku(nullptr);
-        if (c == '-' || (c >= '0' && c <= '9')) return sayiAtla();
-        return sozcukAl("true") || sozcukAl("false") || sozcukAl("null");
-    }
-
-    bool sozcukAl(std::string_view sozcuk) {
-        if (s_.substr(i_, sozcuk.size()) != sozcuk) return false;
-        i_ += sozcuk.size();
-        return true;
-    }
-
-    bool rakam() const { return i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; }
-
-    bool rakamlarAtla() {
-        if (!rakam()) return false;
-        while (rakam()) ++i_;
-        return true;
-    }
-
-    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-    bool sayiAtla() {
-        al('-');
-        if (!al('0') && !rakamlarAtla()) return false;
-        if (al('.') && !rakamlarAtla()) return false;
-        if (al('e') || al('E')) {
-            if (!al('+')) al('-');
-            if (!rakamlarAtla()) return false;
+    Hata kapat() {
+        if (--derinlik_ == 0) {
+            asama_ = Asama::bitti;
+            return {};
         }
-        return true;
+        return derinlik_ == 1 ? degerBitti() : Hata{};
+    }
+    Hata yalin() {
+        if (derinlik_ == 0) return yanlisTur();
+        if (derinlik_ > 1) return {};
+        bas_ = s_->tokenBasi();
+        return degerBitti();
+    }
+    Hata degerBitti() {
+        asama_ = Asama::deger;
+        ret_ = gorulen_(ad_, json_.substr(bas_, s_->konum() - bas_));
+        if (!ret_ && nesneMi_) asama_ = Asama::degerSonrasi;
+        return ret_;
+    }
+    Hata yanlisTur() {
+        ret_ = Hata("beklenmeyen tur");
+        return ret_;
     }
 
-    // Four hex digits of a \u escape, or -1.
-    int32_t hex4() {
-        if (s_.size() - i_ < 4) return -1;
-        int32_t d = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int v = hexDegeri(s_[i_++]);
-            if (v < 0) return -1;
-            d = d * 16 + v;
-        }
-        return d;
-    }
-
-    bool kacisOku(std::string* cikti) {
-        static constexpr std::string_view kAdlar = "\"\\/bfnrt";
-        static constexpr std::string_view kDegerler = "\"\\/\b\f\n\r\t";
-        if (i_ >= s_.size()) return false;
-        const char c = s_[i_++];
-        if (c == 'u') return unicodeKacisOku(cikti);
-        const size_t k = kAdlar.find(c);
-        if (k == std::string_view::npos) return false;
-        if (cikti) *cikti += kDegerler[k];
-        return true;
-    }
-
-    bool unicodeKacisOku(std::string* cikti) {
-        int32_t r = hex4();
-        if (r < 0) return false;
-        if (r >= 0xD800 && r <= 0xDBFF && s_.substr(i_, 2) == "\\u") {
-            // A high surrogate pairs only with a low one that follows at once;
-            // otherwise the next escape is read on its own.
-            const size_t geri = i_;
-            i_ += 2;
-            const int32_t dusuk = hex4();
-            if (dusuk >= 0xDC00 && dusuk <= 0xDFFF) {
-                r = 0x10000 + ((r - 0xD800) << 10) + (dusuk - 0xDC00);
-            } else {
-                i_ = geri;
-            }
-        }
-        if (r >= 0xD800 && r <= 0xDFFF) r = 0xFFFD;
-        if (cikti) utf8Ekle(*cikti, static_cast<uint32_t>(r));
-        return true;
-    }
-
-    std::string_view s_;
-    size_t i_ = 0;
+    std::string_view json_;
+    bool nesneMi_;
+    Gorulen gorulen_;
+    JsonSozcukleyici* s_ = nullptr;
+    Asama asama_ = Asama::basta;
+    size_t derinlik_ = 0;
+    uint64_t bas_ = 0;
+    std::string ad_;
+    Hata ret_;
 };
 
 std::string_view jsonKirp(std::string_view s) {
-    while (!s.empty() && jsonBoslugu(s.front())) s.remove_prefix(1);
-    while (!s.empty() && jsonBoslugu(s.back())) s.remove_suffix(1);
+    const auto bosluk = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && bosluk(s.front())) s.remove_prefix(1);
+    while (!s.empty() && bosluk(s.back())) s.remove_suffix(1);
     return s;
 }
 
-// An integer as JSON writes it: -?(0|[1-9][0-9]*), within the signed 64-bit range.
-std::optional<int64_t> tamSayi(std::string_view s) {
-    const std::string_view rakamlar = s.starts_with('-') ? s.substr(1) : s;
-    // JSON writes no plus sign and no leading zero.
-    if (rakamlar.empty() || rakamlar.front() == '+' ||
-        (rakamlar.front() == '0' && rakamlar.size() > 1)) {
-        return std::nullopt;
+// One JSON string, escapes resolved, and nothing else.
+class TekMetin final : public JsonDinleyici {
+  public:
+    std::optional<std::string> deger;
+
+    Hata nesneBasi() override { return degil(); }
+    Hata nesneSonu() override { return degil(); }
+    Hata diziBasi() override { return degil(); }
+    Hata diziSonu() override { return degil(); }
+    Hata anahtar(const JsonMetni&) override { return degil(); }
+    Hata metin(const JsonMetni& m) override {
+        deger = std::string(m.deger);
+        return {};
     }
-    const Sonuc<int64_t> n = tamsayiOku(s, 10);
-    return n ? std::optional<int64_t>(*n) : std::nullopt;
-}
+    Hata sayi(const JsonMetni&) override { return degil(); }
+    Hata mantiksal(bool) override { return degil(); }
+    Hata bos() override { return degil(); }
+
+  private:
+    static Hata degil() { return Hata("metin degil"); }
+};
 
 constexpr int64_t kOlcuEnBuyuk = 2147483647;
 constexpr int64_t kSatirAdimSiniri = 21845;
@@ -219,61 +148,30 @@ int64_t karakterSayisi(std::string_view s) {
     return n;
 }
 
+Sonuc<termalAdim> adimCoz(std::string_view json, int64_t sutun);
+
 // The step's kind, read leniently: the one place where a member name matches
 // without regard to letter case and other members are ignored, so that the
-// strict reader that follows can name the faulty member.
+// strict reader that follows can name the faulty member. A null element or
+// one without `tur` has the empty kind.
 Sonuc<std::string> adimTuru(std::string_view eleman) {
-    if (eleman == "null") return std::string();
-    JsonTarayici t(eleman);
-    if (!t.al('{')) return hataDon(termalHata("adım"));
     std::string tur;
-    bool turHatali = false;
-    t.boslukAtla();
-    if (!t.al('}')) {
-        do {
-            t.boslukAtla();
-            std::string ad;
-            if (!t.metinOku(&ad)) return hataDon(termalHata("adım"));
-            t.boslukAtla();
-            if (!t.al(':')) return hataDon(termalHata("adım"));
-            t.boslukAtla();
-            const size_t bas = t.konum();
-            if (!t.degerAtla()) return hataDon(termalHata("adım"));
-            const std::string_view deger = eleman.substr(bas, t.konum() - bas);
-            if (asciiHarfDuyarsizEsit(ad, "tur") && deger != "null") {
-                // A later occurrence replaces an earlier one.
-                tur.clear();
-                JsonTarayici d(deger);
-                turHatali = turHatali || !d.metinOku(&tur);
-            }
-            t.boslukAtla();
-        } while (t.al(','));
-        if (!t.al('}')) return hataDon(termalHata("adım"));
+    if (jsonCoz(eleman, JsonKipi::kati, [&](JsonAlanlar& f) { f.metin("tur", tur); })) {
+        return hataDon(termalHata("adım"));
     }
-    if (turHatali) return hataDon(termalHata("adım"));
     return tur;
 }
 
-// The raw texts of an array's elements.
-Sonuc<std::vector<std::string_view>> diziElemanlari(std::string_view json, std::string_view alan) {
-    JsonTarayici t(json);
-    std::vector<std::string_view> elemanlar;
-    t.boslukAtla();
-    if (!t.al('[')) return hataDon(termalHata(alan));
-    t.boslukAtla();
-    if (!t.al(']')) {
-        do {
-            t.boslukAtla();
-            const size_t bas = t.konum();
-            if (!t.degerAtla()) return hataDon(termalHata(alan));
-            elemanlar.push_back(json.substr(bas, t.konum() - bas));
-            t.boslukAtla();
-        } while (t.al(','));
-        if (!t.al(']')) return hataDon(termalHata(alan));
-    }
-    t.boslukAtla();
-    if (!t.sonda()) return hataDon(termalHata(alan));
-    return elemanlar;
+// Checks each element of the array as a step and keeps it, one at a time:
+// the list grows only by steps that passed.
+Hata adimlariCoz(std::string_view json, termalBelge& b) {
+    UstDuzey dizi(json, false, [&](const std::string&, std::string_view eleman) -> Hata {
+        b.Adimlar.push_back(DENE(adimCoz(eleman, b.Olcu.Sutun)));
+        return {};
+    });
+    if (!dizi.gez()) return b.Adimlar.empty() ? termalHata("adimlar") : Hata{};
+    // A step's own error, or a value that is no array.
+    return dizi.asama() == UstDuzey::Asama::basta ? termalHata("adimlar") : dizi.ret();
 }
 
 Sonuc<int64_t> aralikta(const TermalUyeler& uyeler, std::string_view ad, int64_t enAz,
@@ -366,36 +264,33 @@ Sonuc<termalAdim> adimCoz(std::string_view json, int64_t sutun) {
 
 Sonuc<TermalUyeler> termalNesne(std::string_view json,
                                 std::initializer_list<std::string_view> adlar) {
-    JsonTarayici t(json);
     TermalUyeler uyeler;
-    t.boslukAtla();
-    if (!t.al('{')) return hataDon(termalHata("nesne"));
-    t.boslukAtla();
-    if (!t.al('}')) {
-        do {
-            t.boslukAtla();
-            std::string ad;
-            if (!t.metinOku(&ad)) return hataDon(termalHata("nesne"));
-            if (uyeler.contains(ad)) return hataDon(termalHata("tekrarlı alan"));
+    UstDuzey nesne(json, true, [&](const std::string& ad, std::string_view deger) -> Hata {
+        // The name is judged before its value is read.
+        if (deger.empty()) {
+            if (uyeler.contains(ad)) return termalHata("tekrarlı alan");
             if (std::find(adlar.begin(), adlar.end(), ad) == adlar.end()) {
-                return hataDon(termalHata("bilinmeyen alan"));
+                return termalHata("bilinmeyen alan");
             }
-            // The colon belongs to reading the value.
-            t.boslukAtla();
-            if (!t.al(':')) return hataDon(termalHata(ad));
-            t.boslukAtla();
-            const size_t bas = t.konum();
-            if (!t.degerAtla()) return hataDon(termalHata(ad));
-            const std::string_view deger = json.substr(bas, t.konum() - bas);
-            if (deger == "null") return hataDon(termalHata(ad));
-            uyeler.emplace(std::move(ad), deger);
-            t.boslukAtla();
-        } while (t.al(','));
-        if (!t.al('}')) return hataDon(termalHata("nesne"));
+            return {};
+        }
+        if (deger == "null") return termalHata(ad);
+        uyeler.emplace(ad, deger);
+        return {};
+    });
+    if (!nesne.gez()) {
+        if (uyeler.size() != adlar.size()) return hataDon(termalHata("alanlar"));
+        return uyeler;
     }
-    t.boslukAtla();
-    if (!t.sonda() || uyeler.size() != adlar.size()) return hataDon(termalHata("alanlar"));
-    return uyeler;
+    switch (nesne.asama()) {
+        case UstDuzey::Asama::deger:
+            // A refused name or value, or a colon or value that could not be read.
+            return hataDon(nesne.ret() ? nesne.ret() : termalHata(nesne.ad()));
+        case UstDuzey::Asama::bitti:
+            return hataDon(termalHata("alanlar"));
+        default:
+            return hataDon(termalHata("nesne"));
+    }
 }
 
 template <class T>
@@ -406,11 +301,11 @@ Sonuc<T> termalAlan(const TermalUyeler& uyeler, std::string_view ad) {
     if constexpr (std::is_same_v<T, bool>) {
         if (ham == "true" || ham == "false") deger = ham == "true";
     } else if constexpr (std::is_same_v<T, int64_t>) {
-        deger = tamSayi(ham);
+        deger = jsonTamsayisi(ham);
     } else {
-        JsonTarayici t(ham);
-        std::string metin;
-        if (t.metinOku(&metin) && t.sonda()) deger = std::move(metin);
+        TekMetin m;
+        JsonSozcukleyici s(m, JsonKipi::kati);
+        if (!s.besle(ham) && !s.bitir()) deger = std::move(m.deger);
     }
     if (!deger) return hataDon(termalHata(ad));
     return std::move(*deger);
@@ -433,13 +328,7 @@ Sonuc<termalBelge> termalBelgeCoz(std::string_view govde) {
     b.Olcu = DENE(olcuCoz(ust.find("olcu")->second));
     if (!geometriGecerli(b, govde.size())) return hataDon(termalHata("olcu/sınır"));
 
-    const std::vector<std::string_view> elemanlar =
-        DENE(diziElemanlari(ust.find("adimlar")->second, "adimlar"));
-    if (elemanlar.empty()) return hataDon(termalHata("adimlar"));
-    b.Adimlar.reserve(elemanlar.size());
-    for (const std::string_view eleman : elemanlar) {
-        b.Adimlar.push_back(DENE(adimCoz(eleman, b.Olcu.Sutun)));
-    }
+    DENE(adimlariCoz(ust.find("adimlar")->second, b));
     DENE(termalCiktiBoyu(b));
     return b;
 }

@@ -487,6 +487,15 @@ TEST(TermalBelge, YuzBinAdim) {
     EXPECT_EQ(termalCiktiBoyu(*belge).value(), 100000 * (30 * 72 + 2 * 8));
 }
 
+// Steps are checked as they are read: a long list of bare numbers costs no
+// room for all of them before the first is refused.
+TEST(TermalBelge, DortMilyonCiplakAdimIlkindeReddedilir) {
+    Belge b;
+    b.olcu.koy("belgeSiniriBayt", "2147483647");
+    b.ust.koy("adimlar", "[" + tekrar("0,", 4000000) + "0]");
+    EXPECT_EQ(sonuc(b.json()), "Termal fiş adım alanı geçersiz");
+}
+
 TEST(TermalNesne, HamMetinler) {
     auto u = termalNesne(" { \"a\" :\n [1, {\"b\": null}] , \"\\u0062\":\"x\\\"y\" ,\"c\":-1.5e3} ",
                          {"a", "b", "c"});
