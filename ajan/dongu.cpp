@@ -110,7 +110,8 @@ class Dongu {
                         " daha once basilmisti, yeniden basilmiyor; yalniz sonuc bildiriliyor");
         } else {
             // The run context is not passed on: a print that has started is never interrupted.
-            baskiHatasi = isiBas(is, bas_, secenekler_);
+            baskiHatasi =
+                is.asanGovdeMetni > 0 ? govdeSiniriHatasi(is) : isiBas(is, bas_, secenekler_);
             if (baskiHatasi) {
                 gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
             } else {

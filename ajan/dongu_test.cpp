@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <rapidjson/document.h>
 
 #include <deque>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <optional>
 
 #include "ajan/termal_gdi_cagrilari.hpp"
+#include "temel/json.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/gunluk_mesajlari.hpp"
@@ -393,6 +393,19 @@ Yanit bicimliIs(const std::string& id, const std::string& bicim, const std::stri
                      bicim + R"("}]})"};
 }
 
+// A job too large to hold is reported as failed, so the service stops
+// handing it out, and the next one prints.
+TEST_F(DonguTest, SiniriAsanIsBasarisizBildirilirSonrakiBasilir) {
+    siraya("GET /ajan/isler", {bicimliIs("G", "HAM", std::string(70000002, 'x')), is("H")});
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-H"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/G/sonuc"),
+                ElementsAre("{\"basildi\":false,\"hata\":\"is govdesi 67108864 bayt sinirini "
+                            "asiyor (70000002 bayt)\",\"jeton\":\"j-G\"}"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/H/sonuc"),
+                ElementsAre(R"({"basildi":true,"jeton":"j-H"})"));
+}
+
 TEST_F(DonguTest, BicimeGoreBasarFisCizilmisGelirBilinmeyenBicimReddedilir) {
     const std::string fis =
         R"({"surum":1,"kagitMm":80,"kopya":1,"olcu":{"genislikNokta":576,"sutun":48,)"
@@ -627,16 +640,19 @@ TEST_F(SahteServis, SonucGovdesiBaskiHatasiniTasir) {
     ASSERT_EQ(govde.size(), tablo.size());
     for (size_t i = 0; i < tablo.size(); ++i) {
         SCOPED_TRACE(govde[i]);
-        rapidjson::Document d;
-        d.Parse(govde[i].c_str());
-        ASSERT_TRUE(d.IsObject());
+        bool basildi = false;
+        // Stays when the body has no "hata".
+        std::string hata = "(yok)";
+        std::string jeton;
+        ASSERT_FALSE(jsonCoz(govde[i], JsonKipi::kati, [&](JsonAlanlar& f) {
+            f.mantiksal("basildi", basildi);
+            f.metin("hata", hata);
+            f.metin("jeton", jeton);
+        }));
         const auto& beklenen = tablo[i].second;
-        EXPECT_EQ(d["basildi"].GetBool(), !beklenen.has_value());
-        EXPECT_EQ(d.HasMember("hata"), beklenen.has_value());
-        if (beklenen) {
-            EXPECT_EQ(d["hata"].GetString(), *beklenen);
-        }
-        EXPECT_STREQ(d["jeton"].GetString(), "j-A");
+        EXPECT_EQ(basildi, !beklenen.has_value());
+        EXPECT_EQ(hata, beklenen.value_or("(yok)"));
+        EXPECT_EQ(jeton, "j-A");
     }
 }
 

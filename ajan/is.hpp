@@ -18,6 +18,9 @@ struct Is {
     int64_t KiraMs = 0;
     std::string Bicim;
     Zaman AlindigiAn{};
+    // The length of the body's base64 text when it passed the size a job may
+    // have: the body was not kept, and the job fails without printing.
+    uint64_t asanGovdeMetni = 0;
 };
 
 }  // namespace zentrik

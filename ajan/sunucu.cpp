@@ -17,9 +17,10 @@ namespace {
 constexpr Sure kZamanAsimi = 15s;
 // An error body is never read further than this.
 constexpr size_t kHataGovdesiSiniri = 4096;
-// A success body is read whole, but one that would fill memory is refused as
-// undecodable.
-constexpr size_t kBasariGovdesiSiniri = size_t{64} << 20;
+// The most body bytes one job may carry, and the length of the base64 text
+// that holds that many: a longer text is not kept.
+constexpr uint64_t kIsGovdesiSiniri = uint64_t{64} << 20;
+constexpr uint64_t kIsGovdesiMetinSiniri = 4 * ((kIsGovdesiSiniri + 2) / 3);
 // A longer wait is cut here, so that adding it to the clock cannot overflow.
 constexpr int64_t kEnUzunBeklemeSaniye = int64_t{100} * 365 * 24 * 3600;
 
@@ -46,35 +47,34 @@ std::string yolParcasi(std::string_view s) {
     return sonuc;
 }
 
-Hata sunucuHatasi(const HttpYanit& y) {
+Hata sunucuHatasi(const Sunucu::Yanit& y) {
     if (y.durum == 401) return errBelirtecReddedildi;
     std::string hata;
     // An HTML page, a cut or an empty body simply carries no message.
-    if (jsonCoz(y.govde, JsonKipi::hosgoren, [&](JsonAlanlar& f) { f.metin("hata", hata); }))
+    if (jsonCoz(y.hataGovdesi, JsonKipi::hosgoren,
+                [&](JsonAlanlar& f) { f.metin("hata", hata); })) {
         hata.clear();
+    }
     const std::string onEk = "sunucu " + std::to_string(y.durum);
     return Hata(hata.empty() ? onEk : onEk + ": " + hata);
-}
-
-Hata yanitiCoz(const HttpYanit& y, const std::function<void(JsonAlanlar&)>& alanlar) {
-    if (y.kesik) {
-        return Hata("yanit govdesi " + std::to_string(kBasariGovdesiSiniri) +
-                    " bayt sinirini asiyor");
-    }
-    return jsonCoz(y.govde, JsonKipi::hosgoren, alanlar);
 }
 
 void isAlanlari(JsonAlanlar& f, Is& is) {
     f.metin("id", is.Id);
     f.metin("tur", is.Tur);
     f.metin("hedef", is.Hedef);
-    f.bayt("govde", is.Govde);
+    f.bayt("govde", is.Govde, kIsGovdesiMetinSiniri, is.asanGovdeMetni);
     f.metin("jeton", is.Jeton);
     f.tamsayi("kiraMs", is.KiraMs);
     f.metin("bicim", is.Bicim);
 }
 
 }  // namespace
+
+Hata govdeSiniriHatasi(const Is& is) {
+    return Hata("is govdesi " + std::to_string(kIsGovdesiSiniri) + " bayt sinirini asiyor (" +
+                std::to_string(is.asanGovdeMetni / 4 * 3) + " bayt)");
+}
 
 Sunucu::Sunucu(std::string adres, std::string belirtec, std::unique_ptr<HttpIstemci> istemci)
     : adres_(sondakiEgikCizgilerOlmadan(std::move(adres))),
@@ -90,19 +90,32 @@ Sunucu yeniSunucu(std::string adres, std::string belirtec) {
     return Sunucu(std::move(adres), std::move(belirtec), yeniHttpIstemci());
 }
 
-Sonuc<HttpYanit> Sunucu::istek(const Baglam& b, const char* yontem, const std::string& yol,
-                               std::optional<std::string> govde, Sure sinir, int basariDurumu) {
-    HttpIstek i{.yontem = yontem,
-                .url = adres_ + yol,
-                .basliklar = {},
-                .govde = std::move(govde),
-                .govdeSiniri = [basariDurumu](int durum) -> size_t {
-                    if (durum == 401) return 0;
-                    return durum == basariDurumu ? kBasariGovdesiSiniri : kHataGovdesiSiniri;
-                }};
+Sonuc<Sunucu::Yanit> Sunucu::istek(const Baglam& b, const char* yontem, const std::string& yol,
+                                   std::optional<std::string> govde, Sure sinir, int basariDurumu,
+                                   JsonCozucu* cozucu) {
+    Yanit y;
+    HttpIstek i{
+        .yontem = yontem,
+        .url = adres_ + yol,
+        .basliklar = {},
+        .govde = std::move(govde),
+        .govdeAlici = [&](int durum, std::string_view parca) {
+            if (durum == basariDurumu) {
+                if (cozucu == nullptr) return false;
+                y.cozmeHatasi = cozucu->besle(parca);
+                return !y.cozmeHatasi && !cozucu->bitti();
+            }
+            if (durum == 401) return false;
+            y.hataGovdesi.append(parca.substr(0, kHataGovdesiSiniri - y.hataGovdesi.size()));
+            return y.hataGovdesi.size() < kHataGovdesiSiniri;
+        }};
     if (i.govde) i.basliklar.emplace_back("Content-Type", "application/json");
     if (!belirtec_.empty()) i.basliklar.emplace_back("Authorization", "Bearer " + belirtec_);
-    return istemci_->gonder(b.sureyle(sinir), i);
+    y.durum = DENE(istemci_->gonder(b.sureyle(sinir), i)).durum;
+    if (y.durum == basariDurumu && cozucu != nullptr && !y.cozmeHatasi) {
+        y.cozmeHatasi = cozucu->bitir();
+    }
+    return y;
 }
 
 Sonuc<EslestirmeYaniti> Sunucu::Eslestir(const Baglam& b, const std::string& kod,
@@ -113,15 +126,14 @@ Sonuc<EslestirmeYaniti> Sunucu::Eslestir(const Baglam& b, const std::string& kod
         g.anahtar("makineAdi").metin(makineAdi);
         g.anahtar("surum").metin(surum);
     });
-    const HttpYanit y = DENE(istek(b, "POST", "/ajan/eslestir", g.cikti(), zamanAsimi_, 200));
-    if (y.durum != 200) return hataDon(sunucuHatasi(y));
-
     EslestirmeYaniti e;
-    const Hata h = yanitiCoz(y, [&](JsonAlanlar& f) {
+    JsonCozucu c(JsonKipi::hosgoren, [&](JsonAlanlar& f) {
         f.metin("ajanBelirteci", e.AjanBelirteci);
         f.metin("ajanId", e.AjanId);
     });
-    if (h) return hataDon(Hata::sar("eslestirme yaniti cozulemedi: ", h));
+    const Yanit y = DENE(istek(b, "POST", "/ajan/eslestir", g.cikti(), zamanAsimi_, 200, &c));
+    if (y.durum != 200) return hataDon(sunucuHatasi(y));
+    if (y.cozmeHatasi) return hataDon(Hata::sar("eslestirme yaniti cozulemedi: ", y.cozmeHatasi));
     if (e.AjanBelirteci.empty()) return hataDon(Hata("eslestirme yanitinda belirtec yok"));
     return e;
 }
@@ -140,7 +152,7 @@ Hata Sunucu::YazicilariBildir(const Baglam& b, const std::string& surum,
             }
         });
     });
-    const HttpYanit y = DENE(istek(b, "PUT", "/ajan/yazicilar", g.cikti(), zamanAsimi_, 204));
+    const Yanit y = DENE(istek(b, "PUT", "/ajan/yazicilar", g.cikti(), zamanAsimi_, 204));
     if (y.durum != 204) return sunucuHatasi(y);
     return {};
 }
@@ -150,19 +162,20 @@ Sonuc<std::optional<Is>> Sunucu::IsBekle(const Baglam& b, int64_t bekle) {
     // The service may hold the request for `bekle` seconds before it answers.
     const Sure sinir =
         std::chrono::seconds(std::clamp<int64_t>(bekle, 0, kEnUzunBeklemeSaniye)) + zamanAsimi_;
-    const HttpYanit y = DENE(istek(b, "GET", yol, std::nullopt, sinir, 200));
+    // Only the first job is kept; the others are skipped unread.
+    std::optional<Is> ilk;
+    JsonCozucu c(JsonKipi::hosgoren, [&](JsonAlanlar& f) { f.ilkNesne("isler", ilk, isAlanlari); });
+    const Yanit y = DENE(istek(b, "GET", yol, std::nullopt, sinir, 200, &c));
     if (y.durum == 204) return std::optional<Is>();
     if (y.durum != 200) return hataDon(sunucuHatasi(y));
-
-    std::vector<Is> isler;
-    const Hata h = yanitiCoz(y, [&](JsonAlanlar& f) { f.nesneDizisi("isler", isler, isAlanlari); });
-    if (h) return hataDon(Hata::sar("is yaniti cozulemedi: ", h));
-    if (isler.empty()) return std::optional<Is>();
-    Is is = std::move(isler.front());
+    if (y.cozmeHatasi) return hataDon(Hata::sar("is yaniti cozulemedi: ", y.cozmeHatasi));
+    if (!ilk) return std::optional<Is>();
+    Is is = std::move(*ilk);
     if (is.Id.empty() || is.Hedef.empty() || is.Jeton.empty()) {
         return hataDon(Hata("is yaniti eksik alan tasiyor"));
     }
     is.AlindigiAn = b.simdi();
+    if (is.asanGovdeMetni > 0) is.Govde.clear();
     return std::optional<Is>(std::move(is));
 }
 
@@ -174,7 +187,7 @@ Hata Sunucu::SonucBildir(const Baglam& b, const std::string& id, const std::stri
         if (!basildi) g.anahtar("hata").metin(hataMetni);
         g.anahtar("jeton").metin(jeton);
     });
-    const HttpYanit y = DENE(
+    const Yanit y = DENE(
         istek(b, "POST", "/ajan/isler/" + yolParcasi(id) + "/sonuc", g.cikti(), zamanAsimi_, 204));
     if (y.durum != 204) return sunucuHatasi(y);
     return {};

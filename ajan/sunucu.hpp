@@ -15,7 +15,7 @@
 namespace zentrik {
 
 class HttpIstemci;
-struct HttpYanit;
+class JsonCozucu;
 
 // Every 401 of every endpoint is this one value.
 extern const Hata errBelirtecReddedildi;
@@ -45,19 +45,34 @@ class Sunucu {
     const std::string& adres() const { return adres_; }
     Sure zamanAsimi() const { return zamanAsimi_; }
 
+    // A reply as the request frame leaves it.
+    struct Yanit {
+        int durum = 0;
+        // At most 4096 bytes of a body that is neither the success's nor a 401's.
+        std::string hataGovdesi;
+        // Why the success body did not decode.
+        Hata cozmeHatasi;
+    };
+
   private:
     // The request frame: the base address plus `yol`, the JSON body, the
     // token, and a limit of `sinir` on top of the caller's context. The body
-    // of `basariDurumu` is read whole; any other status's body at most 4096
-    // bytes, and a 401's not at all.
-    Sonuc<HttpYanit> istek(const Baglam& b, const char* yontem, const std::string& yol,
-                           std::optional<std::string> govde, Sure sinir, int basariDurumu);
+    // of `basariDurumu` goes to `cozucu` as it arrives (unread without one),
+    // up to the end of its first value; any other status's body is kept up
+    // to 4096 bytes, and a 401's is not read.
+    Sonuc<Yanit> istek(const Baglam& b, const char* yontem, const std::string& yol,
+                       std::optional<std::string> govde, Sure sinir, int basariDurumu,
+                       JsonCozucu* cozucu = nullptr);
 
     std::string adres_;
     std::string belirtec_;
     Sure zamanAsimi_;
     std::unique_ptr<HttpIstemci> istemci_;
 };
+
+// The failure of a job whose body passed the size a job may have; it names
+// the size, from the length of the body's base64 text.
+Hata govdeSiniriHatasi(const Is& is);
 
 // A client on the platform's HTTPS transport, with the 15-second request limit.
 Sunucu yeniSunucu(std::string adres, std::string belirtec);

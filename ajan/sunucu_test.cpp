@@ -280,9 +280,6 @@ TEST_F(SunucuTest, IsYanitiHatalari) {
         {R"({"isler":[{"id":"1","hedef":"h","jeton":"j","kiraMs":"5"}]})",
          "is yaniti cozulemedi: json cozulemedi: bayt 56: \"isler[0].kiraMs\" alani tamsayi "
          "olmali"},
-        {R"({"isler":[{"id":"1","hedef":"h","jeton":"j"},{"govde":"!"}]})",
-         "is yaniti cozulemedi: json cozulemedi: bayt 57: \"isler[1].govde\" alani: gecersiz "
-         "base64 verisi: bayt 0"},
         {R"({"isler":{}})",
          "is yaniti cozulemedi: json cozulemedi: bayt 10: \"isler\" alani nesne "
          "dizisi olmali"},
@@ -307,25 +304,48 @@ TEST_F(SunucuTest, IsYanitiHatalari) {
     EXPECT_EQ((*is)->Id, "1");
 }
 
-TEST_F(SunucuTest, CokBuyukBasariGovdesiReddedilir) {
-    // Valid JSON, but padded past the limit with white space.
-    s.isle("GET", "/ajan/isler", [](const httplib::Request&, httplib::Response& y) {
-        y.set_chunked_content_provider("application/json",
-                                       [](size_t gonderilen, httplib::DataSink& d) {
-                                           if (gonderilen == 0)
-                                               return d.write("{\"isler\":[]}", 12);
-                                           if (gonderilen > (size_t{65} << 20)) {
-                                               d.done();
-                                               return true;
-                                           }
-                                           static const std::string bosluk(1 << 20, ' ');
-                                           return d.write(bosluk.data(), bosluk.size());
-                                       });
+// The reply is read as it arrives and only as far as its first value: what
+// follows, however much, is not waited for.
+TEST_F(SunucuTest, IlkDegerdenSonrasiBeklenmez) {
+    s.isle("GET", "/ajan/isler", [this](const httplib::Request&, httplib::Response& y) {
+        y.set_chunked_content_provider(
+            "application/json", [this](size_t gonderilen, httplib::DataSink& d) {
+                if (gonderilen == 0) {
+                    const std::string is = R"({"isler":[{"id":"1","hedef":"h","jeton":"j"},)"
+                                           R"({"govde":"!"}]} ve sonrasi )";
+                    return d.write(is.data(), is.size());
+                }
+                static const std::string dolgu(1 << 16, 'x');
+                return !s.testBitti() && d.write(dolgu.data(), dolgu.size());
+            });
+    });
+    const auto bas = std::chrono::steady_clock::now();
+    auto is = sunucu().IsBekle(b, 25);
+    EXPECT_LT(std::chrono::steady_clock::now() - bas, std::chrono::seconds(5));
+    ASSERT_TRUE(is) << is.error().metin();
+    ASSERT_TRUE(is->has_value());
+    EXPECT_EQ((*is)->Id, "1");
+}
+
+// A body past the size a job may have is not kept, but the members around it
+// are read, so the job can be reported as failed.
+TEST_F(SunucuTest, SiniriAsanGovdeTutulmaz) {
+    const size_t metinBoyu = 4 * ((size_t{64} << 20) / 3) + 8;
+    s.isle("GET", "/ajan/isler", [=](const httplib::Request&, httplib::Response& y) {
+        y.set_content(R"({"isler":[{"id":"1","hedef":"h","govde":")" + std::string(metinBoyu, 'A') +
+                          R"(","jeton":"j","kiraMs":5}]})",
+                      "application/json");
     });
     auto is = sunucu().IsBekle(b, 25);
-    ASSERT_FALSE(is);
-    EXPECT_EQ(is.error().metin(),
-              "is yaniti cozulemedi: yanit govdesi 67108864 bayt sinirini asiyor");
+    ASSERT_TRUE(is) << is.error().metin();
+    ASSERT_TRUE(is->has_value());
+    const Is& i = **is;
+    EXPECT_EQ(i.Govde, "");
+    EXPECT_EQ(i.asanGovdeMetni, metinBoyu);
+    EXPECT_EQ(i.Jeton, "j");
+    EXPECT_EQ(i.KiraMs, 5);
+    EXPECT_EQ(govdeSiniriHatasi(i).metin(),
+              "is govdesi 67108864 bayt sinirini asiyor (67108869 bayt)");
 }
 
 // Records the time limit each request got, measured with the context's clock.
@@ -334,7 +354,7 @@ class SinirKaydeden final : public HttpIstemci {
     explicit SinirKaydeden(std::vector<Sure>& sinirlar) : sinirlar_(sinirlar) {}
     Sonuc<HttpYanit> gonder(const Baglam& b, const HttpIstek&) override {
         sinirlar_.push_back(b.sonAn() - b.simdi());
-        return HttpYanit{.durum = 204, .govde = "", .kesik = false};
+        return HttpYanit{.durum = 204};
     }
 
   private:

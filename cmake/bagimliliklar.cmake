@@ -1,18 +1,15 @@
 # Every library the project uses, found once and handed on through interface targets.
 include(GoogleTest)
 
-find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_path(TL_EXPECTED_INCLUDE_DIR tl/expected.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-# Only these two header folders are shared with the cross build, never /usr/include as a whole.
+# Only this header folder is shared with the cross build, never /usr/include as a whole.
 set(zentrik_ortak_basliklar ${CMAKE_BINARY_DIR}/ortak-basliklar)
 file(MAKE_DIRECTORY ${zentrik_ortak_basliklar})
-file(CREATE_LINK ${RAPIDJSON_INCLUDE_DIR}/rapidjson ${zentrik_ortak_basliklar}/rapidjson SYMBOLIC)
 file(CREATE_LINK ${TL_EXPECTED_INCLUDE_DIR}/tl ${zentrik_ortak_basliklar}/tl SYMBOLIC)
 
 add_library(zentrik_temel_bagimliliklari INTERFACE)
 target_include_directories(zentrik_temel_bagimliliklari SYSTEM INTERFACE ${zentrik_ortak_basliklar})
-target_compile_definitions(zentrik_temel_bagimliliklari INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 find_package(Threads REQUIRED)
 target_link_libraries(zentrik_temel_bagimliliklari INTERFACE Threads::Threads)
 
@@ -31,6 +28,11 @@ if(WIN32)
   target_include_directories(zentrik_test_bagimliliklari INTERFACE
                              ${CMAKE_SOURCE_DIR}/testler/winsock_httplib)
 else()
+  # The development service and the end-to-end tests that read its lists;
+  # the agent itself reads JSON with its own lexer (temel/json_sozcuk).
+  find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+  add_library(zentrik_rapidjson INTERFACE)
+  target_compile_definitions(zentrik_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
   find_package(CURL REQUIRED)
   find_package(Freetype REQUIRED)
   find_package(Fontconfig REQUIRED)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,16 +24,15 @@ struct HttpIstek {
     // Content-Length, connection handling); never "Expect" or "Accept-Encoding".
     std::vector<std::pair<std::string, std::string>> basliklar;
     std::optional<std::string> govde;
-    // How many bytes of the reply body to keep, by the reply's status. Reading
-    // stops at that count, so 0 (or no function) leaves the body unread.
-    std::function<size_t(int durum)> govdeSiniri;
+    // Takes the reply body piece by piece as it arrives, with the reply's
+    // status. Returning false reads no more of it (the reply still counts as
+    // received); without a function the body is not read at all. Called only
+    // until gonder returns, never after.
+    std::function<bool(int durum, std::string_view parca)> govdeAlici;
 };
 
 struct HttpYanit {
     int durum = 0;
-    std::string govde;
-    // The body went on past its limit; `govde` holds its first bytes.
-    bool kesik = false;
 };
 
 class HttpIstemci {

@@ -33,28 +33,23 @@ using Basliklar = std::unique_ptr<curl_slist, SlistSil>;
 struct Aktarim {
     CURL* easy;
     const HttpIstek& istek;
-    HttpYanit yanit;
-    std::optional<size_t> sinir;
+    // The receiver wanted no more of the body.
+    bool yeter = false;
     char hataMetni[CURL_ERROR_SIZE] = {};
 };
 
 size_t govdeYaz(char* veri, size_t boyut, size_t adet, void* kullanici) {
     Aktarim& a = *static_cast<Aktarim*>(kullanici);
-    if (!a.sinir) {
-        long durum = 0;
-        curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &durum);
-        a.sinir = a.istek.govdeSiniri ? a.istek.govdeSiniri(static_cast<int>(durum)) : 0;
-    }
+    long durum = 0;
+    curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &durum);
     const size_t gelen = boyut * adet;
-    const size_t yer = *a.sinir - a.yanit.govde.size();
-    if (gelen > yer) {
-        // Any count short of `gelen` makes curl stop the transfer.
-        a.yanit.govde.append(veri, yer);
-        a.yanit.kesik = true;
-        return 0;
+    if (a.istek.govdeAlici &&
+        a.istek.govdeAlici(static_cast<int>(durum), std::string_view(veri, gelen))) {
+        return gelen;
     }
-    a.yanit.govde.append(veri, gelen);
-    return gelen;
+    // Any count short of `gelen` makes curl stop the transfer.
+    a.yeter = true;
+    return 0;
 }
 
 // The context's deadline as curl's whole-transfer limit; 0 means none.
@@ -88,7 +83,7 @@ class CurlIstemci final : public HttpIstemci {
         if (easy_ == nullptr || multi_ == nullptr)
             return hataDon(Hata(onEk + "libcurl baslatilamadi"));
 
-        Aktarim a{.easy = easy_, .istek = istek, .yanit = {}, .sinir = {}};
+        Aktarim a{.easy = easy_, .istek = istek};
         const Basliklar basliklar = hazirla(b, a);
         if (!basliklar) return hataDon(Hata(onEk + "istek basliklari kurulamadi"));
         if (CURLMcode m = curl_multi_add_handle(multi_, easy_); m != CURLM_OK) {
@@ -157,13 +152,12 @@ class CurlIstemci final : public HttpIstemci {
         }
     }
 
-    // The reply, or the transfer's failure; the body cut at its limit counts as a reply.
-    Sonuc<HttpYanit> sonucaCevir(CURLcode sonuc, Aktarim& a, const std::string& onEk) {
-        if (sonuc == CURLE_OK || (sonuc == CURLE_WRITE_ERROR && a.yanit.kesik)) {
+    // The reply, or the transfer's failure; a body the receiver stopped counts as a reply.
+    Sonuc<HttpYanit> sonucaCevir(CURLcode sonuc, const Aktarim& a, const std::string& onEk) {
+        if (sonuc == CURLE_OK || (sonuc == CURLE_WRITE_ERROR && a.yeter)) {
             long durum = 0;
             curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &durum);
-            a.yanit.durum = static_cast<int>(durum);
-            return std::move(a.yanit);
+            return HttpYanit{.durum = static_cast<int>(durum)};
         }
         // curl's own limit is the context's deadline.
         if (sonuc == CURLE_OPERATION_TIMEDOUT) return hataDon(Hata::sar(onEk, errSureDoldu));

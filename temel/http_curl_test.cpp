@@ -72,7 +72,7 @@ TEST_F(HttpsCurl, DenemeKokunuTanirsaBaglanir) {
     YerelHttp<httplib::SSLServer> s(yol("sunucu.pem").c_str(), yol("sunucu.key").c_str());
     s.yanitla("/a", 200, "gizli");
     auto istemci = testIcinCurlIstemci(yol("ca.pem"));
-    auto y = istemci->gonder(Baglam::kok(), getIstegi(s.adres("https") + "/a"));
+    auto y = test::al(*istemci, Baglam::kok(), getIstegi(s.adres("https") + "/a"));
     ASSERT_TRUE(y) << y.error().metin();
     EXPECT_EQ(y->durum, 200);
     EXPECT_EQ(y->govde, "gizli");

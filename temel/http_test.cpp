@@ -107,12 +107,11 @@ TEST(Http, GovdeDurumaGoreSinirlanir) {
     };
     auto istemci = yeniHttpIstemci();
     for (const Durum& d : durumlar) {
-        HttpIstek i = getIstegi(s.adres() + d.yol);
-        i.govdeSiniri = [](int durum) -> size_t {
-            if (durum == 401) return 0;
-            return durum == 200 ? 100000 : 4096;
-        };
-        auto y = istemci->gonder(Baglam::kok(), i);
+        auto y = test::al(*istemci, Baglam::kok(), getIstegi(s.adres() + d.yol),
+                          [](int durum) -> size_t {
+                              if (durum == 401) return 0;
+                              return durum == 200 ? 100000 : 4096;
+                          });
         ASSERT_TRUE(y) << y.error().metin();
         EXPECT_EQ(y->durum, d.durum) << d.yol;
         EXPECT_EQ(y->govde, d.govde) << d.yol;
@@ -120,9 +119,8 @@ TEST(Http, GovdeDurumaGoreSinirlanir) {
     }
 
     // One byte past the limit is cut as well.
-    HttpIstek i = getIstegi(s.adres() + "/tamam");
-    i.govdeSiniri = [](int) -> size_t { return 99999; };
-    auto y = istemci->gonder(Baglam::kok(), i);
+    auto y = test::al(*istemci, Baglam::kok(), getIstegi(s.adres() + "/tamam"),
+                      [](int) -> size_t { return 99999; });
     ASSERT_TRUE(y) << y.error().metin();
     EXPECT_EQ(y->govde, std::string(99999, 'a'));
     EXPECT_TRUE(y->kesik);
@@ -133,7 +131,7 @@ TEST(Http, BaglantiyiYenidenKullanir) {
     s.yanitla("/a", 200, "1");
     auto istemci = yeniHttpIstemci();
     for (int n = 0; n < 3; ++n) {
-        auto y = istemci->gonder(Baglam::kok(), getIstegi(s.adres() + "/a"));
+        auto y = test::al(*istemci, Baglam::kok(), getIstegi(s.adres() + "/a"));
         ASSERT_TRUE(y) << y.error().metin();
         EXPECT_EQ(y->govde, "1");
     }
@@ -180,7 +178,7 @@ TEST(Http, SonAnBeklemeyiVeYavasGovdeyiKeser) {
         auto saat = std::make_shared<test::SanalSaat>();
         const Baglam b = Baglam::kok(saat).sureyle(300ms);
         const auto bas = std::chrono::steady_clock::now();
-        auto y = istemci->gonder(b, getIstegi(s.adres() + yol));
+        auto y = test::al(*istemci, b, getIstegi(s.adres() + yol));
         const Sure sure = gecen(bas);
         ASSERT_FALSE(y) << yol;
         EXPECT_EQ(y.error().metin(), "GET " + s.adres() + yol + ": baglam suresi doldu");
@@ -190,7 +188,7 @@ TEST(Http, SonAnBeklemeyiVeYavasGovdeyiKeser) {
     }
     // The client is still usable afterwards.
     s.yanitla("/a", 200, "1");
-    auto y = istemci->gonder(Baglam::kok(), getIstegi(s.adres() + "/a"));
+    auto y = test::al(*istemci, Baglam::kok(), getIstegi(s.adres() + "/a"));
     ASSERT_TRUE(y) << y.error().metin();
     EXPECT_EQ(y->govde, "1");
 }

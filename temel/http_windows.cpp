@@ -80,11 +80,6 @@ struct Aktarim {
     bool birakildi = false;
     DWORD hataKodu = ERROR_SUCCESS;
     HttpYanit yanit;
-
-    bool birakildiMi() {
-        std::lock_guard kilit(mu);
-        return birakildi;
-    }
 };
 
 // WinHTTP's time limits are per step; each step gets what is left of the
@@ -104,8 +99,9 @@ std::wstring baslikSatirlari(const HttpIstek& istek) {
     return genis(satirlar);
 }
 
-// The blocking request: connect, send, wait for the reply, read the body up to
-// its limit. Gives a WinHTTP or system error code, ERROR_SUCCESS otherwise.
+// The blocking request: connect, send, wait for the reply, hand the body on
+// for as long as the receiver wants it. Gives a WinHTTP or system error code, ERROR_SUCCESS
+// otherwise.
 DWORD yurut(Aktarim& a) {
     const Tutamac baglanti(WinHttpConnect(a.oturum.get(), a.hedef.sunucu.c_str(), a.hedef.port, 0));
     if (!baglanti) return GetLastError();
@@ -142,24 +138,22 @@ DWORD yurut(Aktarim& a) {
     }
     a.yanit.durum = static_cast<int>(durum);
 
-    const size_t govdeSiniri = a.istek.govdeSiniri ? a.istek.govdeSiniri(a.yanit.durum) : 0;
+    if (!a.istek.govdeAlici) return ERROR_SUCCESS;
     char tampon[16384];
-    while (a.yanit.govde.size() < govdeSiniri) {
+    for (;;) {
         // A body that trickles in would keep every step inside its own limit.
         if (sureBitti(a)) return ERROR_WINHTTP_TIMEOUT;
-        if (a.birakildiMi()) return ERROR_WINHTTP_OPERATION_CANCELLED;
-        const auto istenen =
-            static_cast<DWORD>(std::min(sizeof tampon, govdeSiniri - a.yanit.govde.size()));
         DWORD okunan = 0;
-        if (!WinHttpReadData(istek.get(), tampon, istenen, &okunan)) return GetLastError();
+        if (!WinHttpReadData(istek.get(), tampon, sizeof tampon, &okunan)) return GetLastError();
         if (okunan == 0) return ERROR_SUCCESS;
-        a.yanit.govde.append(tampon, okunan);
+        // The receiver belongs to the caller: it is called under the lock,
+        // and only while the caller still waits.
+        std::lock_guard kilit(a.mu);
+        if (a.birakildi) return ERROR_WINHTTP_OPERATION_CANCELLED;
+        if (!a.istek.govdeAlici(a.yanit.durum, std::string_view(tampon, okunan))) {
+            return ERROR_SUCCESS;
+        }
     }
-    // At the limit: whether the body goes on is asked without reading any of it.
-    DWORD kalan = 0;
-    if (!WinHttpQueryDataAvailable(istek.get(), &kalan)) return GetLastError();
-    a.yanit.kesik = kalan > 0;
-    return ERROR_SUCCESS;
 }
 
 void calistir(const std::shared_ptr<Aktarim>& a) {

@@ -121,6 +121,8 @@ class JsonCozucu {
 
     Hata besle(std::string_view parca);
     Hata bitir();
+    // Whether the value is complete, so that nothing more need be fed.
+    bool bitti() const { return sozcukleyici_.bitti(); }
 
   private:
     std::unique_ptr<json_ic::Okuyucu> okuyucu_;

@@ -339,11 +339,15 @@ void JsonSozcukleyici::yalnizVekiliBosalt() {
 
 Hata JsonSozcukleyici::hamiBosalt() {
     if (ham_.empty()) return {};
-    if (kip_ == JsonKipi::kati) {
-        if (!utf8Gecerli(ham_)) return sozdizimi("gecersiz utf-8");
-        sakla(ham_);
+    if (!utf8Gecerli(ham_)) {
+        if (kip_ == JsonKipi::kati) return sozdizimi("gecersiz utf-8");
+        ham_ = utf8Onar(ham_);
+    }
+    // A long string read in one run moves over rather than being copied.
+    if (deger_.empty() && ham_.size() <= sinir_) {
+        deger_.swap(ham_);
     } else {
-        sakla(utf8Onar(ham_));
+        sakla(ham_);
     }
     ham_.clear();
     return {};

@@ -73,6 +73,8 @@ class JsonSozcukleyici {
     // current token begins, and just past its end.
     uint64_t tokenBasi() const { return tokenBasi_; }
     uint64_t konum() const { return konum_; }
+    // Whether the first value is complete.
+    bool bitti() const { return durum_ == Durum::bitti; }
 
   private:
     enum class Durum : uint8_t {
