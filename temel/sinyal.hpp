@@ -7,8 +7,9 @@
 namespace zentrik {
 
 // Cancels `b` at the first notification. The notifications stay claimed until
-// the process ends, so later ones are absorbed instead of ending it early.
-void bildirimleriYakala(const Baglam& b);
+// the process ends, so later ones are absorbed instead of ending it early. An
+// error names the notifications that will not arrive; the others still do.
+Hata bildirimleriYakala(const Baglam& b);
 
 // Called once the run sequence has returned: a notification that must hold
 // the process open until then (console close, logoff, shutdown) may let it end.
