@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
     const int kod =
         calistirAna(kok, komutSatiri(argc, argv), standartGirdi(), standartCikti(), yaziciListesi);
     calismaBitti();
-    return kod;
+    surecBitir(kod);
 }

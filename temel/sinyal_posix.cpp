@@ -1,6 +1,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "temel/sinyal.hpp"
@@ -35,5 +36,7 @@ Hata bildirimleriYakala(const Baglam& b) {
 }
 
 void calismaBitti() {}
+
+void surecBitir(int kod) { std::exit(kod); }
 
 }  // namespace zentrik

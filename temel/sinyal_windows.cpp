@@ -15,6 +15,7 @@ namespace {
 
 Prosedur<decltype(::ShutdownBlockReasonCreate)> shutdownBlockReasonCreate{
     user32, "ShutdownBlockReasonCreate"};
+Prosedur<decltype(::ReplyMessage)> replyMessage{user32, "ReplyMessage"};
 
 constexpr wchar_t kPencereSinifi[] = L"ZentrikAjanOturum";
 
@@ -22,6 +23,9 @@ std::mutex mu;
 std::optional<Baglam> izlenen;
 // Manual reset: once the run is over, every waiting handler may return.
 HANDLE bittiOlayi = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+// Whether the end of the session is being answered, and when it has been.
+bool oturumBitiyor = false;
+HANDLE yanitlandiOlayi = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
 // Cancelling is idempotent: the first notification cancels, later ones change nothing.
 void izleneniIptalEt() {
@@ -38,17 +42,26 @@ void izleneniIptalEt() {
 // does; the system ends the process once the end message has been answered,
 // so that answer waits until the run sequence has finished its job, delivered
 // the result and closed the log.
+// Each answer goes out before the process may end: a process that vanishes
+// while the system waits for its agreement would call the session's end off.
 std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM) {
     if (mesaj == WM_QUERYENDSESSION) {
+        replyMessage(TRUE);
         izleneniIptalEt();
         return TRUE;
     }
     if (mesaj == WM_ENDSESSION && w != FALSE) {
+        {
+            std::lock_guard kilit(mu);
+            oturumBitiyor = true;
+        }
         izleneniIptalEt();
         // Asks Windows not to end the process after its few seconds of grace.
         // Without it (Wine has none) the wait is the same, only unannounced.
         static_cast<void>(shutdownBlockReasonCreate(h, L"Zentrik Ajan elindeki isi bitiriyor"));
         WaitForSingleObject(bittiOlayi, INFINITE);
+        replyMessage(0);
+        SetEvent(yanitlandiOlayi);
         return 0;
     }
     return std::nullopt;
@@ -89,5 +102,17 @@ Hata bildirimleriYakala(const Baglam& b) {
 }
 
 void calismaBitti() { SetEvent(bittiOlayi); }
+
+void surecBitir(int kod) {
+    bool bekle = false;
+    {
+        std::lock_guard kilit(mu);
+        bekle = oturumBitiyor;
+    }
+    if (bekle) WaitForSingleObject(yanitlandiOlayi, INFINITE);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kod));
+    // Only a process without the right to end itself gets here.
+    ExitProcess(static_cast<UINT>(kod));
+}
 
 }  // namespace zentrik

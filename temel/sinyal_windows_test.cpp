@@ -51,8 +51,9 @@ TEST(Bildirimler, OturumSonuSorusuBaglamiIptalEder) {
     ASSERT_NE(pencere, nullptr);
     EXPECT_EQ(sendMessageW(pencere, WM_ENDSESSION, FALSE, 0), 0);
     EXPECT_FALSE(b.bitti());
+    // Agreed first, cancelled right after.
     EXPECT_EQ(sendMessageW(pencere, WM_QUERYENDSESSION, 0, 0), TRUE);
-    EXPECT_TRUE(b.bitti());
+    EXPECT_TRUE(beklerkenBiter(b));
 }
 
 // Close, logoff and shutdown end the process once the handler (or the end
