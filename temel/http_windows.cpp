@@ -9,7 +9,9 @@
 // thread of its own, and the caller stops waiting the moment its context is
 // cancelled or its deadline passes. The abandoned worker ends on its own time
 // limits and then releases its handles; the session lives until the last of
-// its requests is done.
+// its requests is done. Such a worker may still be inside WinHTTP when the
+// run ends, which is why the process then ends without a teardown
+// (surecBitir).
 #include <windows.h>
 #include <winhttp.h>
 

@@ -41,9 +41,9 @@ void izleneniIptalEt() {
 // loaded, never the console handler. Agreeing to it stops the run as Ctrl+C
 // does; the system ends the process once the end message has been answered,
 // so that answer waits until the run sequence has finished its job, delivered
-// the result and closed the log.
-// Each answer goes out before the process may end: a process that vanishes
-// while the system waits for its agreement would call the session's end off.
+// the result and closed the log. Each answer goes out before the process may
+// end: a process that vanishes while the system waits for its agreement would
+// call the session's end off.
 std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM) {
     if (mesaj == WM_QUERYENDSESSION) {
         replyMessage(TRUE);
