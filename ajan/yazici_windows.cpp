@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "ajan/sistem_windows.hpp"
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_spooler.hpp"
+#include "temel/sistem_windows.hpp"
 #include "temel/winapi_windows.hpp"
 
 namespace zentrik {

@@ -1,6 +1,8 @@
 // The run context: cancellation, an optional deadline and the clock that
 // measures both. Children inherit the clock, so a test hands in a virtual
-// clock once and every wait, deadline and timestamp below follows it.
+// clock once and every wait and deadline below follows it, as does every time
+// read through simdi(). The log's line stamps and the printer connections'
+// own time limits read the machine's clocks instead.
 #pragma once
 
 #include <chrono>
