@@ -35,6 +35,14 @@ class Dongu {
           gunluk_(gunluk) {}
 
     Hata calistir() {
+        yayinla(durum_);
+        const Hata h = turlar();
+        if (b_.hata()) durumuBildir(AjanDurumu::duruyor);
+        return h;
+    }
+
+  private:
+    Hata turlar() {
         for (;;) {
             DENE(b_.hata());
             const Zaman turBasi = b_.simdi();
@@ -45,16 +53,29 @@ class Dongu {
             } else if (!*is) {
                 // Bounds the poll rate when the service answers at once without a job.
                 const Sure kalan = turBasi + enKisaTur - b_.simdi();
+                durumuBildir(AjanDurumu::hazir);
                 if (kalan > Sure::zero() && !uyu(b_, kalan)) return b_.hata();
                 hataSayaci_ = 0;
             } else {
                 DENE(isle(**is));
+                durumuBildir(AjanDurumu::hazir);
                 hataSayaci_ = 0;
             }
         }
     }
 
-  private:
+    // Only changes go out, so a quiet loop does not redraw the icon every second.
+    void durumuBildir(AjanDurumu durum, std::string hata = {}) {
+        DurumBilgisi yeni{durum, yaziciSayisi_, std::move(hata)};
+        if (yeni == durum_) return;
+        durum_ = std::move(yeni);
+        yayinla(durum_);
+    }
+
+    void yayinla(const DurumBilgisi& d) const {
+        if (secenekler_.durumYayinla) secenekler_.durumYayinla(d);
+    }
+
     bool bildirimZamani() const {
         return sonBildirim_ == Zaman{} || b_.simdi() - sonBildirim_ >= secenekler_.bildirimAraligi;
     }
@@ -75,6 +96,7 @@ class Dongu {
         }
         sonBildirim_ = b_.simdi();
         sonBildirimHatasi_.clear();
+        yaziciSayisi_ = liste->size();
         gunluk_.yaz("yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)");
         return {};
     }
@@ -96,6 +118,7 @@ class Dongu {
         DENE(b_.hata());
         const int64_t n = hataSayaci_ + 1;
         const Sure d = geriCekilme(n);
+        durumuBildir(AjanDurumu::ulasilamiyor, h.metin());
         gunluk_.yaz("sunucuya ulasilamadi (" + h.metin() + "); " + sureMetni(d) + " sonra yeniden");
         if (!uyu(b_, d)) return b_.hata();
         hataSayaci_ = n;
@@ -103,6 +126,7 @@ class Dongu {
     }
 
     Hata isle(const Is& is) {
+        durumuBildir(AjanDurumu::yazdiriyor);
         const Zaman isBasi = b_.simdi();
         Hata baskiHatasi;
         if (basilanlar_.contains(is.Id)) {
@@ -155,6 +179,8 @@ class Dongu {
     std::string sonBildirimHatasi_;  // the failure line last logged since the last report
     Zaman sonBildirimHatasiAni_{};
     int64_t hataSayaci_ = 0;
+    std::optional<size_t> yaziciSayisi_;  // from the last successful report
+    DurumBilgisi durum_;                  // as last published
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ajan/durum.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/baglam.hpp"
 
@@ -14,7 +15,8 @@ struct donguSecenekleri {
     int64_t bekle = 25;  // whole seconds, at least 1
     Sure bildirimAraligi = std::chrono::minutes(5);
     std::string surum;
-    CiziciUretFn ciziciUret;  // empty in production: receipts use the platform's surface
+    CiziciUretFn ciziciUret;      // empty in production: receipts use the platform's surface
+    DurumYayinciFn durumYayinla;  // empty where nothing shows the state
 };
 
 }  // namespace zentrik

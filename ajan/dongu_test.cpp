@@ -283,6 +283,22 @@ TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {
     EXPECT_THAT(satirlar(), ElementsAreArray(beklenen));
 }
 
+// A failed poll, a job, then the end: each change goes out once, the ready
+// state with the count of the report that came first.
+TEST_F(DonguTest, DurumDegisiklikleriniYayinlar) {
+    siraya("GET /ajan/isler", {bakim, bakim, is("A"), {}, {}});
+    std::vector<DurumBilgisi> durumlar;
+    donguSecenekleri secenekler;
+    secenekler.durumYayinla = [&](const DurumBilgisi& d) { durumlar.push_back(d); };
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_THAT(durumlar,
+                ElementsAre(DurumBilgisi{AjanDurumu::basliyor, {}, ""},
+                            DurumBilgisi{AjanDurumu::ulasilamiyor, 1, "sunucu 503: bakim"},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, 1, ""},
+                            DurumBilgisi{AjanDurumu::hazir, 1, ""},
+                            DurumBilgisi{AjanDurumu::duruyor, 1, ""}));
+}
+
 TEST(GeriCekilme, OtuzSaniyedeDurur) {
     const std::vector<std::pair<int64_t, Sure>> tablo{
         {-1, 1s}, {0, 1s},  {1, 1s},   {2, 2s},   {3, 4s},

@@ -5,6 +5,7 @@
 #include "ajan/baslangic.hpp"
 #include "ajan/dongu.hpp"
 #include "ajan/sunucu.hpp"
+#include "ajan/tepsi.hpp"
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_izleme.hpp"
 #include "temel/bayrak.hpp"
@@ -176,7 +177,9 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     secenekler.bildirimAraligi = bildirimAraligi(bayraklar->BildirimDk);
     secenekler.surum = surum;
     const YaziciListesiFn yazicilar = izlenenYaziciListesi(std::move(yaziciListesi), gunluk);
+    secenekler.durumYayinla = tepsiAc(gunluk);
     const Hata sonuc = calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
+    tepsiKapat();
     return donguSonucu(sonuc, etkinAdres, kayitliAdres, ayarDosyasi, gunluk, *cikti);
 }
 

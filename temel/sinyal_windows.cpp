@@ -26,6 +26,7 @@ HANDLE bittiOlayi = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 // Whether the end of the session is being answered, and when it has been.
 bool oturumBitiyor = false;
 HANDLE yanitlandiOlayi = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+PencereIsleyici ekIsleyici;
 
 // Cancelling is idempotent: the first notification cancels, later ones change nothing.
 void izleneniIptalEt() {
@@ -44,7 +45,7 @@ void izleneniIptalEt() {
 // the result and closed the log. Each answer goes out before the process may
 // end: a process that vanishes while the system waits for its agreement would
 // call the session's end off.
-std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM) {
+std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM l) {
     if (mesaj == WM_QUERYENDSESSION) {
         replyMessage(TRUE);
         izleneniIptalEt();
@@ -64,6 +65,12 @@ std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM) {
         SetEvent(yanitlandiOlayi);
         return 0;
     }
+    PencereIsleyici ek;
+    {
+        std::lock_guard kilit(mu);
+        ek = ekIsleyici;
+    }
+    if (ek) return ek(h, mesaj, w, l);
     return std::nullopt;
 }
 
@@ -89,6 +96,11 @@ const Sonuc<HWND>& oturumPenceresiAc() {
 }
 
 HWND oturumPenceresi() { return oturumPenceresiAc().value_or(nullptr); }
+
+void oturumPenceresiIsleyicisi(PencereIsleyici isleyici) {
+    std::lock_guard kilit(mu);
+    ekIsleyici = std::move(isleyici);
+}
 
 Hata bildirimleriYakala(const Baglam& b) {
     {

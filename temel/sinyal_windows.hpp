@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "temel/gizli_pencere_windows.hpp"
+
 namespace zentrik {
 
 BOOL WINAPI konsolOlayi(DWORD tur);
@@ -11,5 +13,9 @@ BOOL WINAPI konsolOlayi(DWORD tur);
 // The hidden window that receives the session's end; null when it could not
 // be created.
 HWND oturumPenceresi();
+
+// Hands the session window's other messages (the notification area's) to
+// `isleyici`, on the window's thread; it replaces an earlier one.
+void oturumPenceresiIsleyicisi(PencereIsleyici isleyici);
 
 }  // namespace zentrik

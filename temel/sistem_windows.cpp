@@ -18,12 +18,14 @@ struct TamYollar {
     std::wstring gdi32;
     std::wstring winspool;
     std::wstring winhttp;
+    std::wstring shell32;
 };
 
-// Braced initialisation runs left to right: user32, gdi32, winspool, winhttp.
+// Braced initialisation runs left to right: user32, gdi32, winspool, winhttp, shell32.
 const TamYollar& tamYollar() {
     static const TamYollar yollar{sistemYolu(L"user32.dll"), sistemYolu(L"gdi32.dll"),
-                                  sistemYolu(L"winspool.drv"), sistemYolu(L"winhttp.dll")};
+                                  sistemYolu(L"winspool.drv"), sistemYolu(L"winhttp.dll"),
+                                  sistemYolu(L"shell32.dll")};
     return yollar;
 }
 
@@ -104,6 +106,11 @@ SistemKutuphanesi& winspool() {
 
 SistemKutuphanesi& winhttp() {
     static SistemKutuphanesi k(tamYollar().winhttp, 0);
+    return k;
+}
+
+SistemKutuphanesi& shell32() {
+    static SistemKutuphanesi k(tamYollar().shell32, 0);
     return k;
 }
 

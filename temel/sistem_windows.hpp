@@ -53,6 +53,7 @@ SistemKutuphanesi& user32();
 SistemKutuphanesi& gdi32();
 SistemKutuphanesi& winspool();
 SistemKutuphanesi& winhttp();
+SistemKutuphanesi& shell32();
 
 template <class Imza>
 class Prosedur;

@@ -157,6 +157,13 @@ TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullan
     }
     EXPECT_EQ(kes(*ajan), 0);
     EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    // The test prefix has no notification area: one line says so, whatever
+    // the number of state changes, and the run goes on without the icon.
+    if (!linux()) {
+        EXPECT_EQ(
+            satirSayisi(gunluk(), "bildirim alanina simge eklenemedi; simgesiz devam ediliyor"), 1u)
+            << gunluk();
+    }
 
     // Settings present: -kod is ignored and the stored ones are used.
     auto ikinci = ajanBaslat({"-kod", "kullanilmayan", "-bekle", "1"});

@@ -1,0 +1,9 @@
+#include "ajan/tepsi.hpp"
+
+namespace zentrik {
+
+DurumYayinciFn tepsiAc(Gunluk&) { return {}; }
+
+void tepsiKapat() {}
+
+}  // namespace zentrik
