@@ -7,6 +7,7 @@
 #include "ajan/sunucu.hpp"
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_izleme.hpp"
+#include "temel/adres.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/dosya.hpp"
 #include "temel/metin.hpp"
@@ -45,6 +46,14 @@ struct GunlukKapatici {
     ~GunlukKapatici() { static_cast<void>(dosya->Close()); }
 };
 
+// For any other address the HTTP library would guess a scheme, and the
+// pairing code and the token could travel in clear.
+Hata adresDenetle(const std::string& adres) {
+    if (webAdresiMi(adres)) return {};
+    return Hata("sunucu adresi gecersiz: " + tirnakla(adres) +
+                "; http:// ya da https:// ile baslayan tam bir adres olmali");
+}
+
 }  // namespace
 
 Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar& cikti) {
@@ -77,6 +86,7 @@ Sonuc<Ayar> kurulum(const Baglam& b, const Bayraklar& bayraklar, TamponluOkuyucu
     if (adres.empty() || kod.empty()) {
         return hataDon(Hata("sunucu adresi ve eslestirme kodu gerekli"));
     }
+    DENE(adresDenetle(adres));
 
     const std::string makine = makineAdi().value_or("");
     Sunucu sunucu = yeniSunucu(adres, "");
@@ -152,6 +162,10 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     }
     const std::string kayitliAdres = ayar->Sunucu;
     const std::string etkinAdres = bayraklar->Sunucu.empty() ? kayitliAdres : bayraklar->Sunucu;
+    if (Hata h = adresDenetle(etkinAdres)) {
+        satir(*cikti, h.metin());
+        return 1;
+    }
 
     if (bayraklar->Sessiz) konsolGizle();
     const Sonuc<std::string> dizin = ayarDizini();
