@@ -20,7 +20,8 @@ constexpr Sure kirasizTeslim = 20s;
 constexpr int64_t kirasizDenemeSiniri = 3;
 constexpr size_t hataMetniSiniri = 500;
 
-std::string isAdi(const Is& is) { return "is " + is.Id + " (" + is.Tur + ")"; }
+// The id and the kind come from the service: escaped, they cannot break the line.
+std::string isAdi(const Is& is) { return "is " + kacisla(is.Id) + " (" + kacisla(is.Tur) + ")"; }
 
 // The loop's state lives exactly as long as one calistir call.
 class Dongu {
@@ -193,8 +194,8 @@ TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
         const Hata h = sunucu.SonucBildir(teslim, is.Id, is.Jeton, !baskiHatasi, metin);
         if (!h) return TeslimSonucu::onaylandi;
         if (h.iceriyor(errBelirtecReddedildi)) return TeslimSonucu::belirtecReddedildi;
-        gunluk.yaz("is " + is.Id + " sonucu bildirilemedi (deneme " + std::to_string(deneme) +
-                   "): " + h.metin());
+        gunluk.yaz("is " + kacisla(is.Id) + " sonucu bildirilemedi (deneme " +
+                   std::to_string(deneme) + "): " + h.metin());
         if (is.KiraMs <= 0 && deneme >= kirasizDenemeSiniri) return TeslimSonucu::onaylanmadi;
         const Sure kalan = sonAn - teslim.simdi();
         if (kalan <= Sure::zero()) return TeslimSonucu::onaylanmadi;

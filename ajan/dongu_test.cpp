@@ -362,6 +362,26 @@ TEST_F(DonguTest, BasilamayanIsHatirlanmaz) {
                     bildirilemedi("B", 3, "sunucu 500"), "is B (fis) basildi: 7 bayt, 0s"));
 }
 
+TEST_F(DonguTest, ServisMetinleriGunlukteSatirKirmaz) {
+    siraya("GET /ajan/isler",
+           {{503, R"({"hata":"x\n2026/01/01 00:00:00 sahte"})"},
+            {200, R"({"isler":[{"id":"A\r\n2026/01/01 00:00:00 sahte","tur":"fis\u001b[2J",)"
+                  R"("hedef":"tcp:127.0.0.1:9100","govde":"eA==","jeton":"j","bicim":"HAM"}]})"}});
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("x"));
+    // The test service knows no such path: every delivery fails with 404.
+    const std::string id = "A\\r\\n2026/01/01 00:00:00 sahte";
+    EXPECT_THAT(satirlar(),
+                ElementsAre(bildirildi,
+                            "sunucuya ulasilamadi (sunucu 503: x\\n2026/01/01 00:00:00 "
+                            "sahte); 1s sonra yeniden",
+                            "is " + id + " (fis\\x1b[2J) basildi: 1 bayt, 0s",
+                            bildirilemedi(id, 1, "sunucu 404"), bildirilemedi(id, 2, "sunucu 404"),
+                            bildirilemedi(id, 3, "sunucu 404")));
+    const std::string metin = gunlukYazar_->metin();
+    EXPECT_EQ(std::count(metin.begin(), metin.end(), '\n'), 6);
+}
+
 // A job of the given format; its target is the one DonguTest's print function expects.
 Yanit bicimliIs(const std::string& id, const std::string& bicim, const std::string& govde) {
     return {200, R"({"isler":[{"id":")" + id +

@@ -52,7 +52,8 @@ Hata sunucuHatasi(const HttpYanit& y) {
     // An HTML page, a cut or an empty body simply carries no message.
     if (jsonCoz(y.govde, [&](JsonAlanlar& f) { f.metin("hata", hata); })) hata.clear();
     const std::string onEk = "sunucu " + std::to_string(y.durum);
-    return Hata(hata.empty() ? onEk : onEk + ": " + hata);
+    // The service's text reaches the log and the console: it must not break the line.
+    return Hata(hata.empty() ? onEk : onEk + ": " + kacisla(hata));
 }
 
 Hata yanitiCoz(const HttpYanit& y, const std::function<void(JsonAlanlar&)>& alanlar) {
