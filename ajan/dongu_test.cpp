@@ -28,13 +28,19 @@ using ::testing::IsEmpty;
 using ::testing::Matcher;
 using ::testing::StartsWith;
 
-// The virtual clock, with a hook that runs as a wait begins (to cancel in the middle of a sleep).
+// The virtual clock, with a hook that runs as a wait begins (to cancel in the
+// middle of a sleep). Around every wait the wall clock steps an hour back and
+// then two forward, as a time sync on a till may: no wait, deadline or
+// interval of the loop may follow it, so every timeline below holds as well.
 class KancaliSaat final : public Saat {
   public:
     Zaman simdi() override { return sanal.simdi(); }
+    DuvarZamani duvar() override { return sanal.duvar(); }
     void bekle(const Baglam& b, Zaman an) override {
+        sanal.duvariKaydir(-1h);
         if (beklerken) beklerken();
         sanal.bekle(b, an);
+        sanal.duvariKaydir(2h);
     }
 
     test::SanalSaat sanal;
