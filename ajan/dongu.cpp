@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <optional>
 
 #include "ajan/yazici_bicimleri.hpp"
@@ -12,6 +13,8 @@ namespace zentrik {
 using namespace std::chrono_literals;
 
 namespace {
+
+const Hata errIsBellegi("is icin bellek yetmedi");
 
 constexpr Sure enKisaTur = 1s;
 constexpr Sure basilanSaklama = 1h;
@@ -110,8 +113,7 @@ class Dongu {
             gunluk_.yaz(isAdi(is) +
                         " daha once basilmisti, yeniden basilmiyor; yalniz sonuc bildiriliyor");
         } else {
-            // The run context is not passed on: a print that has started is never interrupted.
-            baskiHatasi = isiBas(is, bas_, secenekler_);
+            baskiHatasi = bellekleBas(is);
             if (baskiHatasi) {
                 gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
             } else {
@@ -132,6 +134,17 @@ class Dongu {
                 return errBelirtecReddedildi;
         }
         return {};
+    }
+
+    // The run context is not passed on: a print that has started is never
+    // interrupted. What one job asks for may be more than the machine has;
+    // that fails the job, not the agent.
+    Hata bellekleBas(const Is& is) {
+        try {
+            return isiBas(is, bas_, secenekler_);
+        } catch (const std::bad_alloc&) {
+            return errIsBellegi;
+        }
     }
 
     // Pruned only here, so an old entry outlives any quiet period until the

@@ -368,6 +368,21 @@ TEST_F(DonguTest, BasilamayanIsHatirlanmaz) {
                     bildirilemedi("B", 3, "sunucu 500"), "is B (fis) basildi: 7 bayt, 0s"));
 }
 
+TEST_F(DonguTest, BellegiYetmeyenIsBasarisizBildirilirSonrakiBasilir) {
+    siraya("GET /ajan/isler", {is("A"), is("B")});
+    baskida_ = [](const std::string& govde) {
+        if (govde == "govde-A") throw std::bad_alloc();
+    };
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-A", "govde-B"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/A/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"is icin bellek yetmedi","jeton":"j-A"})"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/B/sonuc"),
+                ElementsAre(R"({"basildi":true,"jeton":"j-B"})"));
+    EXPECT_THAT(satirlar(), ElementsAre(bildirildi, "is A (fis) basilamadi: is icin bellek yetmedi",
+                                        "is B (fis) basildi: 7 bayt, 0s"));
+}
+
 TEST_F(DonguTest, ServisMetinleriGunlukteSatirKirmaz) {
     siraya("GET /ajan/isler",
            {{503, R"({"hata":"x\n2026/01/01 00:00:00 sahte"})"},

@@ -54,6 +54,17 @@ Hata adresDenetle(const std::string& adres) {
                 "; http:// ya da https:// ile baslayan tam bir adres olmali");
 }
 
+// Nothing of ours throws; whatever still does ends the run with a log line
+// instead of a silent termination.
+Hata istisnasizCalistir(const Baglam& b, Sunucu& sunucu, const donguSecenekleri& secenekler,
+                        const YaziciListesiFn& yazicilar, Gunluk& gunluk) {
+    try {
+        return calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
+    } catch (const std::exception& e) {
+        return Hata("beklenmedik istisna: " + kacisla(e.what()));
+    }
+}
+
 }  // namespace
 
 Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar& cikti) {
@@ -190,7 +201,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     secenekler.bildirimAraligi = bildirimAraligi(bayraklar->BildirimDk);
     secenekler.surum = surum;
     const YaziciListesiFn yazicilar = izlenenYaziciListesi(std::move(yaziciListesi), gunluk);
-    const Hata sonuc = calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
+    const Hata sonuc = istisnasizCalistir(b, sunucu, secenekler, yazicilar, gunluk);
     return donguSonucu(sonuc, etkinAdres, kayitliAdres, ayarDosyasi, gunluk, *cikti);
 }
 

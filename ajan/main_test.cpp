@@ -2,6 +2,7 @@
 // mapping of the loop's outcome to the exit code.
 #include "ajan/main.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -201,6 +202,14 @@ TEST_F(Ana, WebAdresiOlmayanSunucuHicbirSeyGondermedenReddedilir) {
         EXPECT_FALSE(var(gunlukDosyasi));
         std::filesystem::remove_all(dizin);
     }
+}
+
+TEST_F(Ana, DongudenKacanIstisnaGunluklenirKod1) {
+    ASSERT_FALSE(ayarYaz("http://127.0.0.1:9", "b", ""));
+    yazicilar = []() -> Sonuc<std::vector<Yazici>> { throw std::length_error("cok\nuzun"); };
+    EXPECT_EQ(calistir({}), 1);
+    EXPECT_THAT(zamansiz(dosyaOku(gunlukDosyasi).value()),
+                ::testing::EndsWith("\nbeklenmedik cikis: beklenmedik istisna: cok\\nuzun\n"));
 }
 
 TEST_F(Ana, OkunamayanAyarDosyasiKod1) {
