@@ -56,7 +56,7 @@ Resim ciz(const std::vector<Cizim>& cizimler, int64_t w = 576, int64_t h = 60,
         ADD_FAILURE() << e.metin();
         return r;
     }
-    EXPECT_FALSE(yuzey.Temizle());
+    EXPECT_FALSE(yuzey.Temizle(h));
     for (const Cizim& c : cizimler) {
         EXPECT_FALSE(yuzey.SatirCiz(c.satir, c.y, c.hucre, c.h, c.bant));
     }
@@ -104,7 +104,7 @@ TEST(TermalFreetype, EveryVisibleLetterDrawsInsideItsCellOnTheDefaultSurface) {
             // Cell 1 of a 12 × 24 grid, as on 80 mm paper at size 1.
             auto yuzey = yeniTermalCizici();
             ASSERT_FALSE(yuzey->Ac(48, 30));
-            ASSERT_FALSE(yuzey->Temizle());
+            ASSERT_FALSE(yuzey->Temizle(30));
             ASSERT_FALSE(yuzey->SatirCiz(satir(" " + harf, TermalHiza::sol, kalin), 3, 12, 24, 30));
             auto p = yuzey->Pikseller();
             ASSERT_TRUE(p);
