@@ -11,14 +11,14 @@
 namespace zentrik {
 namespace {
 
+using test::var;
+
 constexpr const char* kTam =
     "{\n"
     "  \"sunucu\": \"https://baski.ornek.test/\",\n"
     "  \"belirtec\": \"gizli-belirtec\",\n"
     "  \"ajanId\": \"ajan-7\"\n"
     "}";
-
-bool var(const std::string& yol) { return std::filesystem::exists(yol); }
 
 // Every location under one temporary folder: LOCALAPPDATA points there, and
 // neither override is set unless a test sets it.

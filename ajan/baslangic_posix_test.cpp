@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "ajan/baslangic.hpp"
 #include "temel/dosya.hpp"
+#include "testler/dosya_kipi_posix.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/ortam_ayari.hpp"
 
 namespace zentrik {
 namespace {
 
-mode_t kip(const std::string& yol) {
-    struct stat st {};
-    EXPECT_EQ(::stat(yol.c_str(), &st), 0) << yol;
-    return st.st_mode & 07777;
-}
+using test::kip;
 
 std::string girdi(const std::string& exec) {
     return "[Desktop Entry]\n"

@@ -1,7 +1,7 @@
 #include "ajan/baslangic_windows.hpp"
 
 #include "ajan/baslangic.hpp"
-#include "ajan/sistem_windows.hpp"
+#include "temel/sistem_windows.hpp"
 #include "temel/winapi_windows.hpp"
 
 namespace zentrik {

@@ -16,6 +16,7 @@
 #include "testler/bellek_akis.hpp"
 #include "testler/gunluk_mesajlari.hpp"
 #include "testler/sanal_saat.hpp"
+#include "testler/test_verisi.hpp"
 #include "testler/yerel_http.hpp"
 
 namespace zentrik {
@@ -412,13 +413,8 @@ Yanit bicimliIs(const std::string& id, const std::string& bicim, const std::stri
 }
 
 TEST_F(DonguTest, BicimeGoreBasarFisCizilmisGelirBilinmeyenBicimReddedilir) {
-    const std::string fis =
-        R"({"surum":1,"kagitMm":80,"kopya":1,"olcu":{"genislikNokta":576,"sutun":48,)"
-        R"("yaziYukseklikNokta":24,"satirAdimNokta":30,"seritYukseklikNokta":24,)"
-        R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},"adimlar":[{"tur":"ham",)"
-        R"("veri":"G0AK"},{"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,)"
-        R"("boyut":2,"ters":false}]})";
-    siraya("GET /ajan/isler", {bicimliIs("T", "TERMAL", fis), bicimliIs("P", "PDF", "x")});
+    siraya("GET /ajan/isler",
+           {bicimliIs("T", "TERMAL", test::referansFis()), bicimliIs("P", "PDF", "x")});
     donguSecenekleri secenekler;
     int yuzeyler = 0;
     secenekler.ciziciUret = [&] {

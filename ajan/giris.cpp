@@ -3,6 +3,7 @@
 
 #include "ajan/main.hpp"
 #include "ajan/yazici.hpp"
+#include "temel/komut_satiri.hpp"
 #include "temel/konsol.hpp"
 #include "temel/metin.hpp"
 #include "temel/sinyal.hpp"
@@ -17,9 +18,9 @@ int korumaliCalistir(const zentrik::Baglam& kok, std::vector<std::string> arguma
     try {
         return calistirAna(kok, argumanlar, standartGirdi(), cikti, yaziciListesi);
     } catch (const std::exception& e) {
-        cikti->Write("beklenmedik istisna: " + kacisla(e.what()) + "\n");
+        static_cast<void>(cikti->Write("beklenmedik istisna: " + kacisla(e.what()) + "\n"));
     } catch (...) {
-        cikti->Write("beklenmedik istisna\n");
+        static_cast<void>(cikti->Write("beklenmedik istisna\n"));
     }
     return 1;
 }
@@ -29,8 +30,10 @@ int korumaliCalistir(const zentrik::Baglam& kok, std::vector<std::string> arguma
 int main(int argc, char** argv) {
     using namespace zentrik;
     const Baglam kok = Baglam::kok();
-    bildirimleriYakala(kok);
-    const int kod = korumaliCalistir(kok, std::vector<std::string>(argv + 1, argv + argc));
+    if (const Hata h = bildirimleriYakala(kok)) {
+        static_cast<void>(standartCikti()->Write("Uyari: " + h.metin() + "\n"));
+    }
+    const int kod = korumaliCalistir(kok, komutSatiri(argc, argv));
     calismaBitti();
-    return kod;
+    surecBitir(kod);
 }

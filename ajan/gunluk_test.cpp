@@ -10,10 +10,13 @@
 #include "temel/zaman.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
+#include "testler/gunluk_mesajlari.hpp"
 #include "testler/sanal_saat.hpp"
 
 namespace zentrik {
 namespace {
+
+using test::zamansiz;
 
 using ::testing::HasSubstr;
 
@@ -67,11 +70,6 @@ class BozukYazar final : public Yazar {
     size_t kabul_;
     bool hata_;
 };
-
-std::string zamansiz(const std::string& s) {
-    static const std::regex damga("(^|\n)[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
-    return std::regex_replace(s, damga, "$1");
-}
 
 constexpr const char* kSatir = "[0-9]{4}/[01][0-9]/[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] ";
 

@@ -1,18 +1,20 @@
 // The run sequence and first-run setup against a real HTTP service on
-// 127.0.0.1 (cpp-httplib serves tests on POSIX only).
+// 127.0.0.1. POSIX only because of what setup leaves behind: the XDG
+// autostart entry, and the system's own texts when writing fails.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
-#include <regex>
 
 #include "ajan/derleme.hpp"
 #include "ajan/main.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/dosya.hpp"
 #include "temel/ortam.hpp"
+#include "testler/ana_ortami.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
+#include "testler/gunluk_mesajlari.hpp"
 #include "testler/ortam_ayari.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/yerel_http.hpp"
@@ -20,19 +22,15 @@
 namespace zentrik {
 namespace {
 
+using test::var;
+using test::zamansiz;
+
 constexpr const char* kBelirtec = "gizli-belirtec-5f3a";
 constexpr const char* kKurulduSatiri =
     "Kuruldu. Bu pencereyi kapatabilirsin; program arka planda calismaya devam eder.\n";
 constexpr const char* kReddedildi = "sunucu belirteci reddetti (401); yeniden eslestirme gerekli";
 
 constexpr const char* kListeSatiri = "yazici listesi bildirildi (1 yazici)\n";
-
-std::string zamansiz(const std::string& s) {
-    static const std::regex damga("(^|\n)[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
-    return std::regex_replace(s, damga, "$1");
-}
-
-bool var(const std::string& yol) { return std::filesystem::exists(yol); }
 
 std::string baslik(const test::AlinanIstek& i, const std::string& ad) {
     for (const auto& [a, d] : i.basliklar) {
@@ -47,25 +45,15 @@ std::string yazilanAyar(const std::string& sunucu, const std::string& belirtec,
            "\",\n  \"ajanId\": \"" + ajanId + "\"\n}";
 }
 
-class AnaSunucuyla : public ::testing::Test {
+class AnaSunucuyla : public ::testing::Test, protected test::AnaOrtami {
   protected:
-    test::GeciciDizin d;
-    test::OrtamAyari ortam;
-    std::string dizin = d.yol("ayar");
-    std::string ayarDosyasi = yolBirlestir(dizin, "ajan.json");
-    std::string gunlukDosyasi = yolBirlestir(dizin, "ajan.log");
     std::string otomatikBaslat = d.yol("xdg/autostart/zentrik-ajan.desktop");
-    std::shared_ptr<test::BellekYazar> cikti = std::make_shared<test::BellekYazar>();
     Baglam kok = Baglam::kok();
     test::YerelHttp<> sunucu;
     std::atomic<int> yaziciDurumu{204};
     YaziciListesiFn yazicilar = [] { return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}}; };
 
     void SetUp() override {
-        ortam.ayarla("ZENTRIK_AYAR_DIZINI", dizin)
-            .ayarla("HARVOLDEN_AYAR_DIZINI", std::nullopt)
-            .ayarla("LOCALAPPDATA", d.yol("yerel"))
-            .ayarla("XDG_CONFIG_HOME", d.yol("xdg"));
         sunucu.isle(
             "PUT", "/ajan/yazicilar",
             [this](const httplib::Request&, httplib::Response& y) { y.status = yaziciDurumu; });
@@ -74,11 +62,7 @@ class AnaSunucuyla : public ::testing::Test {
     // The first long poll stands for the user's Ctrl+C: it cancels the run
     // and is held until the test ends.
     void yoklamadaDurdur() {
-        sunucu.isle("GET", "/ajan/isler", [this](const httplib::Request&, httplib::Response& y) {
-            kok.iptal();
-            sunucu.bekleTestSonuna();
-            y.status = 204;
-        });
+        sunucu.tut("/ajan/isler", [this] { kok.iptal(); });
     }
     void eslestirmeyiYanitla(int durum, std::string govde) {
         sunucu.yanitla("/ajan/eslestir", durum, std::move(govde));

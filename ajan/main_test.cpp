@@ -5,19 +5,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <regex>
-
 #include "ajan/sunucu.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/dosya.hpp"
 #include "temel/metin.hpp"
+#include "testler/ana_ortami.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
+#include "testler/gunluk_mesajlari.hpp"
 #include "testler/ortam_ayari.hpp"
 
 namespace zentrik {
 namespace {
+
+using test::var;
+using test::zamansiz;
 
 constexpr const char* kKullanim =
     "Usage of zentrik-ajan:\n"
@@ -32,33 +34,13 @@ constexpr const char* kKullanim =
     "  -yazici-bildirim-dk int\n"
     "    \tYazici listesi bildirim araligi (dakika) (default 5)\n";
 
-std::string zamansiz(const std::string& s) {
-    static const std::regex damga("(^|\n)[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
-    return std::regex_replace(s, damga, "$1");
-}
-
-bool var(const std::string& yol) { return std::filesystem::exists(yol); }
-
-class Ana : public ::testing::Test {
+class Ana : public ::testing::Test, protected test::AnaOrtami {
   protected:
-    test::GeciciDizin d;
-    test::OrtamAyari ortam;
-    std::string dizin = d.yol("ayar");
-    std::string ayarDosyasi = yolBirlestir(dizin, "ajan.json");
-    std::string gunlukDosyasi = yolBirlestir(dizin, "ajan.log");
-    std::shared_ptr<test::BellekYazar> cikti = std::make_shared<test::BellekYazar>();
     // Every run here ends before the job loop, the only reader of the list.
     YaziciListesiFn yazicilar = []() -> Sonuc<std::vector<Yazici>> {
         ADD_FAILURE() << "printer list read";
         return std::vector<Yazici>{};
     };
-
-    void SetUp() override {
-        ortam.ayarla("ZENTRIK_AYAR_DIZINI", dizin)
-            .ayarla("HARVOLDEN_AYAR_DIZINI", std::nullopt)
-            .ayarla("LOCALAPPDATA", d.yol("yerel"))
-            .ayarla("XDG_CONFIG_HOME", d.yol("xdg"));
-    }
 
     int calistir(std::vector<std::string> argumanlar, std::string girdi = "") {
         return calistirAna(Baglam::kok(), argumanlar,

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "temel/http.hpp"
+#include "testler/aktarim_hatasi.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/yerel_http.hpp"
 
@@ -13,8 +14,6 @@ namespace zentrik {
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::AnyOf;
-using ::testing::StartsWith;
 using Basliklar = std::vector<std::pair<std::string, std::string>>;
 
 // What the agent sets, with Host and Content-Length; the HTTP library's own
@@ -37,16 +36,6 @@ class SunucuTest : public ::testing::Test {
         test::YerelHttp<> tek;
         tek.yanitla("/ajan/isler", 200, govde);
         return yeniSunucu(tek.adres(), "tok").IsBekle(b, 25);
-    }
-
-    void bekletenIsler() {
-        s.isle("GET", "/ajan/isler", [this](const httplib::Request&, httplib::Response& y) {
-            y.set_chunked_content_provider("application/json",
-                                           [this](size_t, httplib::DataSink& d) {
-                                               std::this_thread::sleep_for(20ms);
-                                               return !s.testBitti() && d.write(" ", 1);
-                                           });
-        });
     }
 };
 
@@ -360,7 +349,7 @@ TEST_F(SunucuTest, IstekSinirlari) {
 }
 
 TEST_F(SunucuTest, TakilanSunucudaSinirDolar) {
-    bekletenIsler();
+    s.damlat("/ajan/isler");
     const auto bas = std::chrono::steady_clock::now();
     auto is = sunucu().IsBekle(Baglam::kok().sureyle(300ms), 25);
     const Sure sure = std::chrono::steady_clock::now() - bas;
@@ -372,8 +361,7 @@ TEST_F(SunucuTest, TakilanSunucudaSinirDolar) {
 }
 
 TEST_F(SunucuTest, IptalUzunBeklemeyiHemenBitirir) {
-    s.isle("GET", "/ajan/isler",
-           [this](const httplib::Request&, httplib::Response&) { s.bekleTestSonuna(); });
+    s.tut("/ajan/isler");
     const Baglam calisma = Baglam::kok();
     std::chrono::steady_clock::time_point iptalAni;
     std::thread iptalci([&] {
@@ -400,12 +388,9 @@ TEST_F(SunucuTest, AktarimHatasiAktarilir) {
     const std::string adres = "http://127.0.0.1:" + std::to_string(kapaliPort);
     auto is = yeniSunucu(adres, "tok").IsBekle(b, 25);
     ASSERT_FALSE(is);
-    // The wording is the platform's: libcurl's, Windows' or, under Wine, the bare code.
-    const std::string onEk = "GET " + adres + "/ajan/isler?bekle=25&bicimler=HAM,TERMAL: ";
     EXPECT_THAT(is.error().metin(),
-                AnyOf(StartsWith(onEk + "Failed to connect to"),
-                      onEk + "A connection with the server could not be established",
-                      onEk + "winapi error #12029"));
+                test::baglanamadi("GET " + adres + "/ajan/isler?bekle=25&bicimler=HAM,TERMAL: ",
+                                  kapaliPort));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "testler/test_verisi.hpp"
+
 namespace zentrik {
 namespace {
 
@@ -129,18 +131,21 @@ void durumlariDene(const std::vector<Durum>& durumlar) {
     for (const auto& d : durumlar) EXPECT_EQ(sonuc(d.govde()), d.beklenen) << d.ad;
 }
 
+// The shared data file and the builder's defaults are the same document.
 TEST(TermalBelge, ReferansBelgeOkunur) {
-    auto b = termalBelgeCoz(Belge{}.json());
-    ASSERT_TRUE(b) << b.error().metin();
-    EXPECT_EQ(b->Surum, 1);
-    EXPECT_EQ(b->KagitMm, 80);
-    EXPECT_EQ(b->Kopya, 1);
-    EXPECT_EQ(b->Olcu, (termalOlcu{576, 48, 24, 30, 24, 65536, 1048576}));
-    ASSERT_EQ(b->Adimlar.size(), 2u);
-    EXPECT_EQ(b->Adimlar[0], (termalAdim{TermalAdimTuru::ham, "\x1b\x40\x0a", {}}));
-    EXPECT_EQ(
-        b->Adimlar[1],
-        (termalAdim{TermalAdimTuru::cizim, "", {"ÇAY 2 ADET", TermalHiza::orta, true, false, 2}}));
+    for (const std::string& govde : {test::referansFis(), Belge{}.json()}) {
+        auto b = termalBelgeCoz(govde);
+        ASSERT_TRUE(b) << b.error().metin();
+        EXPECT_EQ(b->Surum, 1);
+        EXPECT_EQ(b->KagitMm, 80);
+        EXPECT_EQ(b->Kopya, 1);
+        EXPECT_EQ(b->Olcu, (termalOlcu{576, 48, 24, 30, 24, 65536, 1048576}));
+        ASSERT_EQ(b->Adimlar.size(), 2u);
+        EXPECT_EQ(b->Adimlar[0], (termalAdim{TermalAdimTuru::ham, "\x1b\x40\x0a", {}}));
+        EXPECT_EQ(b->Adimlar[1], (termalAdim{TermalAdimTuru::cizim,
+                                             "",
+                                             {"ÇAY 2 ADET", TermalHiza::orta, true, false, 2}}));
+    }
 }
 
 TEST(TermalBelge, CiktiBoyuVeSiniri) {

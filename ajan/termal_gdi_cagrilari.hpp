@@ -108,6 +108,7 @@ class termalGdi final : public termalCizici {
     int64_t w = 0;
     std::span<uint32_t> p;
     std::map<termalFontAnahtari, TermalTutamak> fontlar;
+    // The surface is open: Ac ran and Kapat has not yet.
     bool kilitli = false;
 };
 

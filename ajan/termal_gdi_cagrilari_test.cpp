@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "temel/metin.hpp"
+#include "testler/termal_resim.hpp"
 
 namespace zentrik {
 namespace {
 
+using test::Cizim;
+using test::kBeyaz;
+using test::Resim;
+using test::satir;
 using ::testing::Each;
 using ::testing::ElementsAre;
 
@@ -79,10 +84,6 @@ class KayitGdi : public termalGdiAPI {
     TermalTutamak oncekiBitmap(TermalTutamak yeni) { return std::exchange(secilenBitmap, yeni); }
     TermalTutamak oncekiFont(TermalTutamak yeni) { return std::exchange(secilenFont, yeni); }
 };
-
-termalSatir satir(std::string metin, TermalHiza hiza, bool kalin = false, bool ters = false) {
-    return termalSatir{std::move(metin), hiza, kalin, ters, 1};
-}
 
 class TermalGdi : public ::testing::Test {
   protected:
@@ -279,48 +280,8 @@ TEST_F(TermalGdi, AFailedFlushLeavesPixelsAndReturnsNone) {
 // colours and band fill, whatever face the platform draws its glyphs with.
 namespace platform {
 
-constexpr uint32_t kBeyaz = 0x00FFFFFF;
-
-struct Resim {
-    int64_t w = 0;
-    int64_t h = 0;
-    std::vector<uint32_t> p;
-
-    size_t yer(int64_t x, int64_t y) const { return static_cast<size_t>(y * w + x); }
-    bool siyah(int64_t x, int64_t y) const { return p[yer(x, y)] == 0; }
-    int64_t siyahSayisi() const { return std::count(p.begin(), p.end(), 0u); }
-    int64_t beyazSayisi() const { return std::count(p.begin(), p.end(), kBeyaz); }
-};
-
-struct Cizim {
-    termalSatir satir;
-    int64_t y = 0;
-    int64_t hucre = 24;
-    int64_t h = 48;
-    int64_t bant = 60;
-};
-
-Resim ciz(const std::vector<Cizim>& cizimler, int64_t w = 576, int64_t h = 60) {
-    const auto yuzey = yeniTermalCizici();
-    Resim r{w, h, {}};
-    if (Hata e = yuzey->Ac(w, h)) {
-        ADD_FAILURE() << e.metin();
-        return r;
-    }
-    EXPECT_FALSE(yuzey->Temizle(h));
-    for (const Cizim& c : cizimler) {
-        EXPECT_FALSE(yuzey->SatirCiz(c.satir, c.y, c.hucre, c.h, c.bant));
-    }
-    auto p = yuzey->Pikseller();
-    if (p) r.p.assign(p->begin(), p->end());
-    yuzey->Kapat();
-    return r;
-}
-
-termalSatir satir(std::string metin, TermalHiza hiza = TermalHiza::sol, bool kalin = false,
-                  bool ters = false) {
-    return termalSatir{std::move(metin), hiza, kalin, ters, 1};
-}
+// The surface the agent draws receipts on.
+Resim ciz(const std::vector<Cizim>& cizimler) { return test::ciz(*yeniTermalCizici(), cizimler); }
 
 TEST(PlatformYuzeyi, AlignmentMovesTheWholeLineByWholeCells) {
     const Resim sol = ciz({{satir("ÇAY 2 ADET", TermalHiza::sol, true)}});

@@ -6,19 +6,24 @@
 #include FT_FREETYPE_H
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "temel/dosya.hpp"
 #include "temel/metin.hpp"
+#include "testler/termal_resim.hpp"
+#include "testler/test_verisi.hpp"
 
 namespace zentrik {
 namespace {
 
+using test::Cizim;
+using test::kBeyaz;
+using test::pbm;
+using test::Resim;
+using test::satir;
 using ::testing::EndsWith;
 
-constexpr uint32_t kBeyaz = 0x00FFFFFF;
 const std::string kTurkceHarfler = "İıŞşĞğÇçÖöÜüÂâÎîÛû";
 
 // Pictures must not depend on which monospace face this machine prefers.
@@ -30,45 +35,10 @@ std::u16string izinliHarfler() {
     return harfler + utf16ya(kTurkceHarfler);
 }
 
-struct Resim {
-    int64_t w = 0;
-    int64_t h = 0;
-    std::vector<uint32_t> p;
-
-    size_t yer(int64_t x, int64_t y) const { return static_cast<size_t>(y * w + x); }
-    bool siyah(int64_t x, int64_t y) const { return p[yer(x, y)] == 0; }
-    int64_t siyahSayisi() const { return std::count(p.begin(), p.end(), 0u); }
-};
-
-struct Cizim {
-    termalSatir satir;
-    int64_t y = 0;
-    int64_t hucre = 24;
-    int64_t h = 48;
-    int64_t bant = 60;
-};
-
-Resim ciz(const std::vector<Cizim>& cizimler, int64_t w = 576, int64_t h = 60,
-          TermalYuzBulFn yuzBul = dejavu) {
-    termalGdi yuzey(yeniFreetypeAPI(std::move(yuzBul)));
-    Resim r{w, h, {}};
-    if (Hata e = yuzey.Ac(w, h)) {
-        ADD_FAILURE() << e.metin();
-        return r;
-    }
-    EXPECT_FALSE(yuzey.Temizle(h));
-    for (const Cizim& c : cizimler) {
-        EXPECT_FALSE(yuzey.SatirCiz(c.satir, c.y, c.hucre, c.h, c.bant));
-    }
-    auto p = yuzey.Pikseller();
-    if (p) r.p.assign(p->begin(), p->end());
-    yuzey.Kapat();
-    return r;
-}
-
-termalSatir satir(std::string metin, TermalHiza hiza = TermalHiza::sol, bool kalin = false,
-                  bool ters = false) {
-    return termalSatir{std::move(metin), hiza, kalin, ters, 1};
+// The library's own surface on DejaVu Sans Mono.
+Resim ciz(const std::vector<Cizim>& cizimler, int64_t w = 576, int64_t h = 60) {
+    termalGdi yuzey(yeniFreetypeAPI(dejavu));
+    return test::ciz(yuzey, cizimler, w, h);
 }
 
 TEST(TermalFreetype, TheFacesAreFixedPitchAndHaveEveryAllowedLetter) {
@@ -162,25 +132,13 @@ TEST(TermalFreetype, AFaceThatCannotBeFoundFailsTheFont) {
     EXPECT_EQ(bulunamaz->Font(24, 12, false).hata, yok);
 }
 
-// A plain PBM: "P1", width and height, then one digit per pixel, 1 for black.
-std::string pbm(const Resim& r) {
-    std::ostringstream o;
-    o << "P1\n" << r.w << " " << r.h << "\n";
-    for (int64_t y = 0; y < r.h; ++y) {
-        for (int64_t x = 0; x < r.w; ++x) o << (r.siyah(x, y) ? '1' : '0');
-        o << "\n";
-    }
-    return o.str();
-}
-
 // DejaVu Sans Mono 2.37 through FreeType 2.12 in 1-bit mode, cells of 12 × 24
 // in a 30-row band, as on 80 mm paper at size 1.
 TEST(TermalFreetype, AMixedLineMatchesItsPicture) {
     const Resim r =
         ciz({{satir("Fiş: ŞİŞLİ çay ığdır ÖÜ âîû #42", TermalHiza::sol), 0, 12, 24, 30}}, 384, 30);
-    const auto yol =
-        std::filesystem::path(__FILE__).parent_path() / "test_verisi" / "termal_satir.pbm";
-    const std::string beklenen = dosyaOku(yol.string()).value_or("");
+    const std::string yol = test::testVerisi("termal_satir.pbm");
+    const std::string beklenen = dosyaOku(yol).value_or("");
     const std::string gercek = pbm(r);
     if (gercek != beklenen) {
         const auto cikti = std::filesystem::temp_directory_path() / "termal_satir.pbm";

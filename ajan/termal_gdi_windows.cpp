@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ajan/sistem_windows.hpp"
+#include "temel/sistem_windows.hpp"
 
 namespace zentrik {
 

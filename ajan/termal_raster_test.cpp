@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ajan/termal_belge.hpp"
+#include "testler/test_verisi.hpp"
+
 namespace zentrik {
 namespace {
 
@@ -20,18 +23,11 @@ std::string bayt(std::initializer_list<int> b) { return std::string(b.begin(), b
 
 std::string basligi(const std::string& blok) { return blok.substr(0, 8); }
 
-// The receipt every test starts from: 80 mm, 576 dots, a raw step 1B 40 0A and
-// the line "ÇAY 2 ADET" centred, bold, at size 2.
+// The receipt every test starts from.
 termalBelge referansBelge() {
-    termalBelge b;
-    b.Surum = 1;
-    b.KagitMm = 80;
-    b.Kopya = 1;
-    b.Olcu = termalOlcu{576, 48, 24, 30, 24, 65536, 1048576};
-    b.Adimlar = {termalAdim{TermalAdimTuru::ham, bayt({0x1B, 0x40, 0x0A}), {}},
-                 termalAdim{TermalAdimTuru::cizim, "",
-                            termalSatir{"ÇAY 2 ADET", TermalHiza::orta, true, false, 2}}};
-    return b;
+    Sonuc<termalBelge> b = termalBelgeCoz(test::referansFis());
+    if (!b) ADD_FAILURE() << b.error().metin();
+    return b.value_or(termalBelge{});
 }
 
 // Draws one black pixel per band row, at the column equal to the row's
@@ -279,12 +275,6 @@ TEST(TermalRaster, AnInverseEmptyLineOnThePlatformSurfaceIsAllBlack) {
     EXPECT_THAT(veri, Each('\xFF'));
 }
 
-const std::string kReferansGovde =
-    R"({"surum":1,"kagitMm":80,"kopya":1,"olcu":{"genislikNokta":576,"sutun":48,)"
-    R"("yaziYukseklikNokta":24,"satirAdimNokta":30,"seritYukseklikNokta":24,)"
-    R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},"adimlar":[{"tur":"ham","veri":"G0AK"},)"
-    R"({"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,"boyut":2,"ters":false}]})";
-
 struct Basilan {
     int sayi = 0;
     std::string hedef;
@@ -311,7 +301,7 @@ TEST(TermalBas, PrintsTheRenderingToTheTargetUnchanged) {
         cizici = c.get();
         return c;
     };
-    EXPECT_FALSE(termalBas(" tcp:yazici:9100", kReferansGovde, basmaFn(b), uret));
+    EXPECT_FALSE(termalBas(" tcp:yazici:9100", test::referansFis(), basmaFn(b), uret));
     EXPECT_EQ(uretilen, 1);
     EXPECT_EQ(b.sayi, 1);
     EXPECT_EQ(b.hedef, " tcp:yazici:9100");
@@ -321,7 +311,7 @@ TEST(TermalBas, PrintsTheRenderingToTheTargetUnchanged) {
 
 TEST(TermalBas, WithoutAFactoryThePlatformSurfaceDrawsTheReceipt) {
     Basilan b;
-    ASSERT_FALSE(termalBas("spooler:Fis", kReferansGovde, basmaFn(b), nullptr));
+    ASSERT_FALSE(termalBas("spooler:Fis", test::referansFis(), basmaFn(b), nullptr));
     // Whichever platform draws it, the receipt has the same blocks and length.
     ASSERT_EQ(b.govde.size(), 4347u);
     EXPECT_EQ(b.govde.substr(0, 11),
@@ -384,9 +374,9 @@ TEST(TermalBas, FailuresPrintNothing) {
     };
     const std::vector<Durum> durumlar = {
         {"gecersiz belge", "{", sahte, {}, "Termal fiş nesne alanı geçersiz", 0},
-        {"yuzey yok", kReferansGovde, bos, {}, "Termal fiş çizici alanı geçersiz", 0},
-        {"yuzey acilmaz", kReferansGovde, bozuk, {}, "Ac olmadi", 0},
-        {"baski hatasi", kReferansGovde, sahte, yazici, "yazici yok", 1},
+        {"yuzey yok", test::referansFis(), bos, {}, "Termal fiş çizici alanı geçersiz", 0},
+        {"yuzey acilmaz", test::referansFis(), bozuk, {}, "Ac olmadi", 0},
+        {"baski hatasi", test::referansFis(), sahte, yazici, "yazici yok", 1},
     };
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.ad);

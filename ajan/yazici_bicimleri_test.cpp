@@ -7,24 +7,13 @@
 
 #include "ajan/termal_gdi_cagrilari.hpp"
 #include "ajan/yazici.hpp"
+#include "testler/ornek_is.hpp"
+#include "testler/test_verisi.hpp"
 
 namespace zentrik {
 namespace {
 
-const std::string kFis =
-    R"({"surum":1,"kagitMm":80,"kopya":1,"olcu":{"genislikNokta":576,"sutun":48,)"
-    R"("yaziYukseklikNokta":24,"satirAdimNokta":30,"seritYukseklikNokta":24,)"
-    R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},"adimlar":[{"tur":"ham","veri":"G0AK"},)"
-    R"({"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,"boyut":2,"ters":false}]})";
-
-Is is(std::string bicim, std::string hedef, std::string govde) {
-    Is j;
-    j.Id = "is-1";
-    j.Bicim = std::move(bicim);
-    j.Hedef = std::move(hedef);
-    j.Govde = std::move(govde);
-    return j;
-}
+using test::ornekIs;
 
 struct KayitliBaski {
     std::vector<std::pair<std::string, std::string>> cagrilar;
@@ -42,7 +31,8 @@ TEST(IsiBas, RawJobsGoToThePrintFunctionAsTheyAre) {
         SCOPED_TRACE(bicim);
         KayitliBaski baski;
         baski.sonuc = Hata("yazici kapali");
-        const Hata h = isiBas(is(bicim, " tcp:x:9100", std::string("a\0b", 3)), baski.fn(), {});
+        const Hata h =
+            isiBas(ornekIs(bicim, " tcp:x:9100", std::string("a\0b", 3)), baski.fn(), {});
         EXPECT_EQ(h, baski.sonuc);
         ASSERT_EQ(baski.cagrilar.size(), 1u);
         EXPECT_EQ(baski.cagrilar[0].first, " tcp:x:9100");
@@ -62,7 +52,7 @@ TEST(IsiBas, OtherFormatsAreRefusedWithoutPrinting) {
              {"PDF\n\"", R"(bilinmeyen is bicimi "PDF\n\""; yazici programini guncelleyin)"}}) {
         SCOPED_TRACE(d.bicim);
         KayitliBaski baski;
-        EXPECT_EQ(isiBas(is(d.bicim, "yanlis hedef", ""), baski.fn(), {}).metin(), d.mesaj);
+        EXPECT_EQ(isiBas(ornekIs(d.bicim, "yanlis hedef", ""), baski.fn(), {}).metin(), d.mesaj);
         EXPECT_TRUE(baski.cagrilar.empty());
     }
 }
@@ -75,7 +65,8 @@ TEST(IsiBas, ReceiptsAreRenderedWithTheOptionsSurface) {
         ++uretilen;
         return yeniTermalCizici();
     };
-    ASSERT_FALSE(isiBas(is("TERMAL", "spooler:Fis", kFis), baski.fn(), secenekler));
+    ASSERT_FALSE(
+        isiBas(ornekIs("TERMAL", "spooler:Fis", test::referansFis()), baski.fn(), secenekler));
     EXPECT_EQ(uretilen, 1);
     ASSERT_EQ(baski.cagrilar.size(), 1u);
     EXPECT_EQ(baski.cagrilar[0].first, "spooler:Fis");
@@ -85,9 +76,9 @@ TEST(IsiBas, ReceiptsAreRenderedWithTheOptionsSurface) {
 
 // The receipt is judged before the target, and the target only when printing.
 TEST(IsiBas, AReceiptsOwnErrorComesBeforeTheTargets) {
-    EXPECT_EQ(isiBas(is("TERMAL", "yanlis", "{}"), bas, {}).metin(),
+    EXPECT_EQ(isiBas(ornekIs("TERMAL", "yanlis", "{}"), bas, {}).metin(),
               "Termal fiş alanlar alanı geçersiz");
-    EXPECT_EQ(isiBas(is("TERMAL", "yanlis", kFis), bas, {}).metin(),
+    EXPECT_EQ(isiBas(ornekIs("TERMAL", "yanlis", test::referansFis()), bas, {}).metin(),
               R"(bilinmeyen hedef: "yanlis")");
 }
 

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "ajan/sistem_windows.hpp"
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_spooler.hpp"
 #include "temel/metin.hpp"
+#include "temel/sistem_windows.hpp"
 #include "temel/winapi_windows.hpp"
 
 namespace zentrik {

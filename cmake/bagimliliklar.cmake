@@ -20,7 +20,7 @@ add_library(zentrik_ajan_bagimliliklari INTERFACE)
 add_library(zentrik_test_bagimliliklari INTERFACE)
 
 if(WIN32)
-  target_link_libraries(zentrik_temel_bagimliliklari INTERFACE winhttp ws2_32)
+  target_link_libraries(zentrik_temel_bagimliliklari INTERFACE ws2_32)
   target_link_options(zentrik_temel_bagimliliklari INTERFACE -static)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

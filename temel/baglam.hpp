@@ -1,10 +1,12 @@
 // The run context: cancellation, an optional deadline and the clock that
 // measures both. Children inherit the clock, so a test hands in a virtual
-// clock once and every wait, deadline and timestamp below follows it.
+// clock once and every wait and deadline below follows it, as does every time
+// read through simdi() and duvar(). The printer connections' own time limits
+// read the machine's monotonic clock instead.
 //
 // Waits and deadlines run on the monotonic clock: a time sync that steps
 // the wall clock must neither freeze the agent nor end its waits early. The
-// wall clock only says what time it is, for the log.
+// wall clock only says what time it is, for the log's line stamps.
 #pragma once
 
 #include <chrono>

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "temel/dosya.hpp"
+#include "testler/dosya_kipi_posix.hpp"
 #include "testler/gecici_dizin.hpp"
 
 namespace zentrik {
 namespace {
 
-mode_t kip(const std::string& yol) {
-    struct stat st {};
-    EXPECT_EQ(::stat(yol.c_str(), &st), 0) << yol;
-    return st.st_mode & 07777;
-}
+using test::kip;
 
 TEST(DosyaPosix, YeniDizinler0700YeniDosyalar0600) {
     test::GeciciDizin d;

@@ -2,8 +2,9 @@
 // both kept for the client's life: the multi handle holds the connection
 // cache, so consecutive requests reuse their connection. The transfer runs
 // through the multi handle so that the wait is curl_multi_poll, which a
-// cancellation wakes from any thread with curl_multi_wakeup; the progress
-// callback can slow to one call a second during a long poll.
+// cancellation wakes from any thread with curl_multi_wakeup at once; a
+// progress callback would see it late, as curl slows that to one call a
+// second during a long poll.
 #include "temel/http_curl.hpp"
 
 #include <curl/curl.h>

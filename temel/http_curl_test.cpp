@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "testler/http_istegi.hpp"
 #include "testler/yerel_http.hpp"
@@ -13,34 +12,8 @@
 namespace zentrik {
 namespace {
 
-using namespace std::chrono_literals;
 using test::getIstegi;
 using test::YerelHttp;
-using ::testing::StartsWith;
-
-TEST(HttpCurl, AktarimHatasiYontemiVeAdresiSoyler) {
-    int kapaliPort = 0;
-    {
-        YerelHttp<> gecici;
-        kapaliPort = gecici.port();
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(kapaliPort) +
-                            "/ajan/isler?bekle=25&bicimler=HAM,TERMAL";
-    auto istemci = yeniHttpIstemci();
-    auto y = istemci->gonder(Baglam::kok(), getIstegi(url));
-    ASSERT_FALSE(y);
-    EXPECT_THAT(y.error().metin(),
-                StartsWith("GET " + url + ": Failed to connect to 127.0.0.1 port " +
-                           std::to_string(kapaliPort)));
-    EXPECT_FALSE(y.error().iceriyor(errIptalEdildi));
-    EXPECT_FALSE(y.error().iceriyor(errSureDoldu));
-
-    // Only the web's protocols are spoken.
-    auto dosya = istemci->gonder(Baglam::kok(), getIstegi("file:///etc/passwd"));
-    ASSERT_FALSE(dosya);
-    EXPECT_EQ(dosya.error().metin(),
-              "GET file:///etc/passwd: Protocol \"file\" not supported or disabled in libcurl");
-}
 
 // A certificate authority made for these tests only, in a temporary directory.
 class HttpsCurl : public ::testing::Test {

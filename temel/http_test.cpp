@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "testler/aktarim_hatasi.hpp"
 #include "testler/http_istegi.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/yerel_http.hpp"
@@ -22,6 +23,28 @@ using Basliklar = std::vector<std::pair<std::string, std::string>>;
 Basliklar kutuphaneninkilerOlmadan(Basliklar h) {
     std::erase_if(h, [](const auto& b) { return b.first == "Accept" || b.first == "Connection"; });
     return h;
+}
+
+TEST(Http, AktarimHatasiYontemiVeAdresiSoyler) {
+    int kapaliPort = 0;
+    {
+        YerelHttp<> gecici;
+        kapaliPort = gecici.port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(kapaliPort) +
+                            "/ajan/isler?bekle=25&bicimler=HAM,TERMAL";
+    auto istemci = yeniHttpIstemci();
+    auto y = istemci->gonder(Baglam::kok(), getIstegi(url));
+    ASSERT_FALSE(y);
+    EXPECT_THAT(y.error().metin(), test::baglanamadi("GET " + url + ": ", kapaliPort));
+    EXPECT_FALSE(y.error().iceriyor(errIptalEdildi));
+    EXPECT_FALSE(y.error().iceriyor(errSureDoldu));
+
+    // Only the web's protocols are spoken.
+    const std::string dosya = "file:///etc/passwd";
+    auto d = istemci->gonder(Baglam::kok(), getIstegi(dosya));
+    ASSERT_FALSE(d);
+    EXPECT_THAT(d.error().metin(), test::protokolYok("GET " + dosya + ": "));
 }
 
 // The transport adds Host and Content-Length and nothing else of its own
@@ -167,14 +190,8 @@ TEST(Http, YonlendirmeIzlenmez) {
 // stands still still gives the request its full limit in real time.
 TEST(Http, SonAnBeklemeyiVeYavasGovdeyiKeser) {
     YerelHttp<> s;
-    s.isle("GET", "/bekle",
-           [&](const httplib::Request&, httplib::Response&) { s.bekleTestSonuna(); });
-    s.isle("GET", "/damla", [&](const httplib::Request&, httplib::Response& y) {
-        y.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& d) {
-            std::this_thread::sleep_for(20ms);
-            return !s.testBitti() && d.write("[", 1);
-        });
-    });
+    s.tut("/bekle");
+    s.damlat("/damla");
     auto istemci = yeniHttpIstemci();
     for (const char* yol : {"/bekle", "/damla"}) {
         auto saat = std::make_shared<test::SanalSaat>();
@@ -197,8 +214,7 @@ TEST(Http, SonAnBeklemeyiVeYavasGovdeyiKeser) {
 
 TEST(Http, IptalBekleyenIstegiHemenBitirir) {
     YerelHttp<> s;
-    s.isle("GET", "/bekle",
-           [&](const httplib::Request&, httplib::Response&) { s.bekleTestSonuna(); });
+    s.tut("/bekle");
     auto istemci = yeniHttpIstemci();
     const Baglam b = Baglam::kok().sureyle(60s);
     std::chrono::steady_clock::time_point iptalAni;

@@ -9,7 +9,9 @@
 // thread of its own, and the caller stops waiting the moment its context is
 // cancelled or its deadline passes. The abandoned worker ends on its own time
 // limits and then releases its handles; the session lives until the last of
-// its requests is done.
+// its requests is done. Such a worker may still be inside WinHTTP when the
+// run ends, which is why the process then ends without a teardown
+// (surecBitir).
 #include <windows.h>
 #include <winhttp.h>
 
@@ -21,15 +23,35 @@
 #include <thread>
 
 #include "temel/http.hpp"
+#include "temel/sistem_windows.hpp"
 #include "temel/winapi_windows.hpp"
 
 namespace zentrik {
 namespace {
 
+// WinHTTP is not among the libraries that Windows always takes from its own
+// directory, so it is loaded by its full path there, never found by the search.
+Prosedur<decltype(::WinHttpCloseHandle)> winHttpCloseHandle{winhttp, "WinHttpCloseHandle"};
+Prosedur<decltype(::WinHttpCrackUrl)> winHttpCrackUrl{winhttp, "WinHttpCrackUrl"};
+Prosedur<decltype(::WinHttpConnect)> winHttpConnect{winhttp, "WinHttpConnect"};
+Prosedur<decltype(::WinHttpOpenRequest)> winHttpOpenRequest{winhttp, "WinHttpOpenRequest"};
+Prosedur<decltype(::WinHttpSetTimeouts)> winHttpSetTimeouts{winhttp, "WinHttpSetTimeouts"};
+Prosedur<decltype(::WinHttpAddRequestHeaders)> winHttpAddRequestHeaders{winhttp,
+                                                                        "WinHttpAddRequestHeaders"};
+Prosedur<decltype(::WinHttpSendRequest)> winHttpSendRequest{winhttp, "WinHttpSendRequest"};
+Prosedur<decltype(::WinHttpReceiveResponse)> winHttpReceiveResponse{winhttp,
+                                                                    "WinHttpReceiveResponse"};
+Prosedur<decltype(::WinHttpQueryHeaders)> winHttpQueryHeaders{winhttp, "WinHttpQueryHeaders"};
+Prosedur<decltype(::WinHttpReadData)> winHttpReadData{winhttp, "WinHttpReadData"};
+Prosedur<decltype(::WinHttpQueryDataAvailable)> winHttpQueryDataAvailable{
+    winhttp, "WinHttpQueryDataAvailable"};
+Prosedur<decltype(::WinHttpOpen)> winHttpOpen{winhttp, "WinHttpOpen"};
+Prosedur<decltype(::WinHttpSetOption)> winHttpSetOption{winhttp, "WinHttpSetOption"};
+
 using SteadyAn = std::chrono::steady_clock::time_point;
 
 struct TutamacKapat {
-    void operator()(void* h) const { WinHttpCloseHandle(h); }
+    void operator()(void* h) const { winHttpCloseHandle(h); }
 };
 using Tutamac = std::unique_ptr<void, TutamacKapat>;
 
@@ -49,7 +71,7 @@ DWORD hedefCoz(const std::string& url, Hedef& hedef) {
     p.dwHostNameLength = static_cast<DWORD>(-1);
     p.dwUrlPathLength = static_cast<DWORD>(-1);
     p.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(genisUrl.c_str(), static_cast<DWORD>(genisUrl.size()), 0, &p)) {
+    if (!winHttpCrackUrl(genisUrl.c_str(), static_cast<DWORD>(genisUrl.size()), 0, &p)) {
         return GetLastError();
     }
     hedef.sunucu.assign(p.lpszHostName, p.dwHostNameLength);
@@ -107,35 +129,35 @@ std::wstring baslikSatirlari(const HttpIstek& istek) {
 // The blocking request: connect, send, wait for the reply, read the body up to
 // its limit. Gives a WinHTTP or system error code, ERROR_SUCCESS otherwise.
 DWORD yurut(Aktarim& a) {
-    const Tutamac baglanti(WinHttpConnect(a.oturum.get(), a.hedef.sunucu.c_str(), a.hedef.port, 0));
+    const Tutamac baglanti(winHttpConnect(a.oturum.get(), a.hedef.sunucu.c_str(), a.hedef.port, 0));
     if (!baglanti) return GetLastError();
     // The URL goes out exactly as given: the agent escapes what needs escaping.
     const DWORD bayraklar = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
                             (a.hedef.guvenli ? WINHTTP_FLAG_SECURE : 0);
-    const Tutamac istek(WinHttpOpenRequest(baglanti.get(), genis(a.istek.yontem).c_str(),
+    const Tutamac istek(winHttpOpenRequest(baglanti.get(), genis(a.istek.yontem).c_str(),
                                            a.hedef.yol.c_str(), nullptr, WINHTTP_NO_REFERER,
                                            WINHTTP_DEFAULT_ACCEPT_TYPES, bayraklar));
     if (!istek) return GetLastError();
     const int sinir = adimSiniriMs(a);
-    if (!WinHttpSetTimeouts(istek.get(), sinir, sinir, sinir, sinir)) return GetLastError();
+    if (!winHttpSetTimeouts(istek.get(), sinir, sinir, sinir, sinir)) return GetLastError();
 
     const std::wstring basliklar = baslikSatirlari(a.istek);
     if (!basliklar.empty() &&
-        !WinHttpAddRequestHeaders(istek.get(), basliklar.c_str(), static_cast<DWORD>(-1),
+        !winHttpAddRequestHeaders(istek.get(), basliklar.c_str(), static_cast<DWORD>(-1),
                                   WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
         return GetLastError();
     }
     void* govde = a.istek.govde ? const_cast<char*>(a.istek.govde->data()) : nullptr;
     const auto uzunluk = static_cast<DWORD>(a.istek.govde ? a.istek.govde->size() : 0);
-    if (!WinHttpSendRequest(istek.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, govde, uzunluk, uzunluk,
+    if (!winHttpSendRequest(istek.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, govde, uzunluk, uzunluk,
                             0) ||
-        !WinHttpReceiveResponse(istek.get(), nullptr)) {
+        !winHttpReceiveResponse(istek.get(), nullptr)) {
         return GetLastError();
     }
 
     DWORD durum = 0;
     DWORD boyut = sizeof durum;
-    if (!WinHttpQueryHeaders(istek.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!winHttpQueryHeaders(istek.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &durum, &boyut,
                              WINHTTP_NO_HEADER_INDEX)) {
         return GetLastError();
@@ -151,13 +173,13 @@ DWORD yurut(Aktarim& a) {
         const auto istenen =
             static_cast<DWORD>(std::min(sizeof tampon, govdeSiniri - a.yanit.govde.size()));
         DWORD okunan = 0;
-        if (!WinHttpReadData(istek.get(), tampon, istenen, &okunan)) return GetLastError();
+        if (!winHttpReadData(istek.get(), tampon, istenen, &okunan)) return GetLastError();
         if (okunan == 0) return ERROR_SUCCESS;
         a.yanit.govde.append(tampon, okunan);
     }
     // At the limit: whether the body goes on is asked without reading any of it.
     DWORD kalan = 0;
-    if (!WinHttpQueryDataAvailable(istek.get(), &kalan)) return GetLastError();
+    if (!winHttpQueryDataAvailable(istek.get(), &kalan)) return GetLastError();
     a.yanit.kesik = kalan > 0;
     return ERROR_SUCCESS;
 }
@@ -183,16 +205,16 @@ Hata winhttpHatasi(const std::string& onEk, DWORD kod) {
 HINTERNET oturumAc() {
     constexpr DWORD kOtomatikVekil = 4;  // WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY
     HINTERNET h =
-        WinHttpOpen(nullptr, kOtomatikVekil, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+        winHttpOpen(nullptr, kOtomatikVekil, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     if (h == nullptr) {
-        h = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+        h = winHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                         WINHTTP_NO_PROXY_BYPASS, 0);
     }
     if (h != nullptr) {
         // A redirect is answered like any other status, as libcurl does on
         // Linux; followed, it would carry the token's header to wherever it points.
         DWORD politika = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-        WinHttpSetOption(h, WINHTTP_OPTION_REDIRECT_POLICY, &politika, sizeof politika);
+        winHttpSetOption(h, WINHTTP_OPTION_REDIRECT_POLICY, &politika, sizeof politika);
     }
     return h;
 }

@@ -14,33 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::getIstegi;
 using test::YerelHttp;
-using ::testing::AnyOf;
-
-// Windows words WinHTTP's errors in winhttp.dll; Wine has no texts for them.
-TEST(HttpWindows, AktarimHatasiYontemiVeAdresiSoyler) {
-    int kapaliPort = 0;
-    {
-        YerelHttp<> gecici;
-        kapaliPort = gecici.port();
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(kapaliPort) +
-                            "/ajan/isler?bekle=25&bicimler=HAM,TERMAL";
-    auto istemci = yeniHttpIstemci();
-    auto y = istemci->gonder(Baglam::kok(), getIstegi(url));
-    ASSERT_FALSE(y);
-    EXPECT_THAT(y.error().metin(),
-                AnyOf("GET " + url + ": A connection with the server could not be established",
-                      "GET " + url + ": winapi error #12029"));
-    EXPECT_FALSE(y.error().iceriyor(errIptalEdildi));
-    EXPECT_FALSE(y.error().iceriyor(errSureDoldu));
-
-    // Only the web's protocols are spoken.
-    auto dosya = istemci->gonder(Baglam::kok(), getIstegi("file:///C:/windows/win.ini"));
-    ASSERT_FALSE(dosya);
-    EXPECT_THAT(dosya.error().metin(),
-                AnyOf("GET file:///C:/windows/win.ini: The URL does not use a recognized protocol",
-                      "GET file:///C:/windows/win.ini: winapi error #12006"));
-}
 
 // The abandoned request outlives its client; it ends when its reply comes
 // and releases the session then.

@@ -96,25 +96,32 @@ class DosyaCikti final : public Yazar {
 };
 
 // Typed text arrives as UTF-16 and leaves as UTF-8; a surrogate pair split
-// between two reads is joined before it is converted.
+// between two reads is joined before it is converted. Ctrl+Z (with Enter)
+// ends the input for good, as the end of a redirected stream does: the text
+// typed before it still counts, nothing after it.
 class KonsolGirdi final : public Okuyucu {
   public:
-    explicit KonsolGirdi(HANDLE h) : h_(h) {}
+    explicit KonsolGirdi(KonsolOkuFn oku) : oku_(std::move(oku)) {}
 
     Sonuc<size_t> Read(char* tampon, size_t n) override {
         std::lock_guard kilit(mu_);
         while (hazir_.empty()) {
+            if (bitti_) return size_t{0};
             wchar_t parca[1024];
             std::wstring okunan = yarimVekil_;
             yarimVekil_.clear();
             DWORD sayi = 0;
-            if (!ReadConsoleW(h_, parca, 1024, &sayi, nullptr)) {
+            if (!oku_(parca, 1024, &sayi)) {
                 return hataDon(winapiHatasi("ReadConsoleW: ", GetLastError()));
             }
             // Nothing read: the end of input, or a Ctrl+C that ended the read.
             if (sayi == 0) return size_t{0};
             okunan.append(parca, sayi);
-            if (IS_HIGH_SURROGATE(okunan.back())) {
+            if (const size_t z = okunan.find(kCtrlZ); z != std::wstring::npos) {
+                okunan.resize(z);
+                bitti_ = true;
+            }
+            if (!okunan.empty() && IS_HIGH_SURROGATE(okunan.back())) {
                 yarimVekil_ = okunan.back();
                 okunan.pop_back();
             }
@@ -127,10 +134,13 @@ class KonsolGirdi final : public Okuyucu {
     }
 
   private:
-    HANDLE h_;
+    static constexpr wchar_t kCtrlZ = L'\x1a';
+
+    KonsolOkuFn oku_;
     std::mutex mu_;
     std::wstring yarimVekil_;
     std::string hazir_;
+    bool bitti_ = false;
 };
 
 class DosyaGirdi final : public Okuyucu {
@@ -153,6 +163,10 @@ std::shared_ptr<Yazar> dosyaCiktisi(int fd) { return std::make_shared<DosyaCikti
 
 std::shared_ptr<Okuyucu> dosyaGirdisi(int fd) { return std::make_shared<DosyaGirdi>(fd); }
 
+std::shared_ptr<Okuyucu> konsolGirdisi(KonsolOkuFn oku) {
+    return std::make_shared<KonsolGirdi>(std::move(oku));
+}
+
 std::shared_ptr<Yazar> standartCikti() {
     static const std::shared_ptr<Yazar> cikti = []() -> std::shared_ptr<Yazar> {
         const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -165,7 +179,11 @@ std::shared_ptr<Yazar> standartCikti() {
 std::shared_ptr<Okuyucu> standartGirdi() {
     static const std::shared_ptr<Okuyucu> girdi = []() -> std::shared_ptr<Okuyucu> {
         const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
-        if (konsolMu(h)) return std::make_shared<KonsolGirdi>(h);
+        if (konsolMu(h)) {
+            return konsolGirdisi([h](wchar_t* tampon, DWORD boyut, DWORD* okunan) {
+                return ReadConsoleW(h, tampon, boyut, okunan, nullptr);
+            });
+        }
         return dosyaGirdisi(_fileno(stdin));
     }();
     return girdi;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,53 @@ TEST_F(YonlendirilmisAkis, GirdiBaytlariDegismeden) {
     }
     _close(fd);
     EXPECT_EQ(okunan, icerik);
+}
+
+// What a console would give, one typed line per read.
+KonsolOkuFn yazilanlar(std::vector<std::wstring> satirlar, int& okumaSayisi) {
+    return [satirlar = std::move(satirlar), &okumaSayisi](wchar_t* tampon, DWORD boyut,
+                                                          DWORD* okunan) {
+        const std::wstring& s = satirlar.at(static_cast<size_t>(okumaSayisi++));
+        *okunan = static_cast<DWORD>(std::min<size_t>(boyut, s.size()));
+        std::copy_n(s.data(), *okunan, tampon);
+        return TRUE;
+    };
+}
+
+std::string sonunaKadarOku(Okuyucu& girdi) {
+    std::string okunan;
+    char tampon[5];
+    for (int bos = 0; bos < 3;) {
+        const auto n = girdi.Read(tampon, sizeof tampon);
+        EXPECT_TRUE(n.has_value()) << n.error().metin();
+        if (!n || *n == 0) {
+            ++bos;
+            continue;
+        }
+        okunan.append(tampon, *n);
+    }
+    return okunan;
+}
+
+// Ctrl+Z then Enter reaches the program as "\x1a\r\n": the end of input, for
+// good, whatever the user types after it.
+TEST(KonsolGirdisi, CtrlZGirdininSonu) {
+    const struct {
+        std::vector<std::wstring> satirlar;
+        std::string beklenen;
+    } tablo[] = {
+        {{L"\x1a\r\n", L"sonra\r\n"}, ""},
+        {{L"https://\u00f6rnek\r\n", L"\x1a\r\n", L"sonra\r\n"}, "https://\xc3\xb6rnek\r\n"},
+        {{L"K\u015eD\x1a\r\n", L"sonra\r\n"},
+         "K\xc5\x9e"
+         "D"},
+    };
+    for (const auto& t : tablo) {
+        int okumaSayisi = 0;
+        auto girdi = konsolGirdisi(yazilanlar(t.satirlar, okumaSayisi));
+        EXPECT_EQ(sonunaKadarOku(*girdi), t.beklenen);
+        EXPECT_EQ(okumaSayisi, static_cast<int>(t.satirlar.size()) - 1);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "temel/sinyal.hpp"
@@ -24,15 +25,18 @@ sigset_t bildirimler() {
 // thread started later inherits the mask and only the watcher receives them.
 // The watcher keeps taking them until the process ends: the first cancels the
 // run, later ones are absorbed.
-void bildirimleriYakala(const Baglam& b) {
+Hata bildirimleriYakala(const Baglam& b) {
     const sigset_t k = bildirimler();
     pthread_sigmask(SIG_BLOCK, &k, nullptr);
     std::thread([b, k] {
         int no = 0;
         while (sigwait(&k, &no) == 0) b.iptal();
     }).detach();
+    return {};
 }
 
 void calismaBitti() {}
+
+void surecBitir(int kod) { std::exit(kod); }
 
 }  // namespace zentrik

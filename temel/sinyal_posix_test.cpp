@@ -22,7 +22,7 @@ TEST(SinyalPosix, IlkBildirimIptalEderSonrakilerSonlandirmaz) {
     // As a shell leaves it for a background job: blocked, it still reaches the watcher.
     ::signal(SIGINT, SIG_IGN);
     Baglam kok = Baglam::kok();
-    bildirimleriYakala(kok);
+    EXPECT_TRUE(bildirimleriYakala(kok).bos());
     std::thread sonra([] {});  // started after: inherits the blocked notifications
     sonra.join();
     EXPECT_FALSE(kok.bitti());

@@ -36,4 +36,7 @@ class GeciciDizin {
     std::filesystem::path yol_;
 };
 
+// Whether anything stands at `yol`.
+inline bool var(const std::string& yol) { return std::filesystem::exists(yol); }
+
 }  // namespace zentrik::test

@@ -1,6 +1,7 @@
 // The messages of an agent log, for tests that compare what was logged.
 #pragma once
 
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,12 @@ inline std::vector<std::string> gunlukMesajlari(std::string_view metin) {
         o.emplace_back(metin.substr(bas + 20, son - bas - 20));
     }
     return o;
+}
+
+// The log text without the date and time at the start of each line.
+inline std::string zamansiz(const std::string& s) {
+    static const std::regex damga("(^|\n)[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
+    return std::regex_replace(s, damga, "$1");
 }
 
 }  // namespace zentrik::test

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -69,6 +70,29 @@ class YerelHttp {
             if (!govde.empty()) y.set_content(govde, tur.c_str());
         };
         for (const char* y : {"GET", "POST", "PUT"}) isle(y, yol, f);
+    }
+
+    // Serves GET `yol` by running `basinda` and then holding the request until
+    // the test ends: a long poll that never answers.
+    void tut(
+        const std::string& yol, std::function<void()> basinda = [] {}) {
+        isle("GET", yol,
+             [this, basinda = std::move(basinda)](const httplib::Request&, httplib::Response&) {
+                 basinda();
+                 bekleTestSonuna();
+             });
+    }
+
+    // Serves GET `yol` a body that trickles in one byte every 20 ms until the
+    // test ends: a reply that never completes.
+    void damlat(const std::string& yol) {
+        isle("GET", yol, [this](const httplib::Request&, httplib::Response& y) {
+            y.set_chunked_content_provider(
+                "application/json", [this](size_t, httplib::DataSink& d) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return !testBitti() && d.write(" ", 1);
+                });
+        });
     }
 
     // Holds the calling handler until the test ends.

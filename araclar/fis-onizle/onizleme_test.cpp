@@ -5,17 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include "testler/test_verisi.hpp"
+
 namespace zentrik {
 namespace {
 
-const std::string kReferans = R"({"surum":1,"kagitMm":80,"kopya":1,
-  "olcu":{"genislikNokta":576,"sutun":48,"yaziYukseklikNokta":24,"satirAdimNokta":30,
-          "seritYukseklikNokta":24,"belgeSiniriBayt":65536,"ciktiSiniriBayt":1048576},
-  "adimlar":[{"tur":"ham","veri":"G0AK"},
-             {"tur":"cizim","metin":"ÇAY 2 ADET","hiza":"orta","kalin":true,"boyut":2,"ters":false}]})";
-
 TEST(FisKagidi, ReferansFis) {
-    auto k = fisKagidi(kReferans);
+    auto k = fisKagidi(test::referansFis());
     ASSERT_TRUE(k) << k.error().metin();
     // The size-2 line's band of 60 rows in three strips; the raw bytes draw nothing.
     ASSERT_EQ(k->genislik, 576u);
@@ -32,8 +28,9 @@ TEST(FisKagidi, ReferansFis) {
 }
 
 TEST(FisKagidi, GecersizBelgeninMesaji) {
-    std::string govde = kReferans;
-    govde.replace(govde.find("\"kopya\":1"), 9, "\"kopya\":4");
+    std::string govde = test::referansFis();
+    const std::string kopya = R"("kopya": 1)";
+    govde.replace(govde.find(kopya), kopya.size(), R"("kopya": 4)");
     EXPECT_EQ(fisKagidi(govde).error().metin(), "Termal fiş kopya alanı geçersiz");
     EXPECT_EQ(fisKagidi("").error().metin(), "Termal fiş nesne alanı geçersiz");
 }

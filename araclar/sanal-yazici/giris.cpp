@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
 
     const Baglam b = Baglam::kok();
-    bildirimleriYakala(b);
+    if (Hata h = bildirimleriYakala(b)) yaz("sanal-yazici: " + h.metin());
     sanal::Ayarlar a{adres, dizin, *k, hiz, {}, yaz};
     a.isBitti = [&](const sanal::IsKaydi& is) {
         std::string satir = "is " + std::to_string(is.no) + ": " + std::to_string(is.bayt) +

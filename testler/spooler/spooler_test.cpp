@@ -28,6 +28,7 @@
 #include "temel/winapi_windows.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
+#include "testler/ornek_is.hpp"
 #include "testler/ortam_ayari.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/spooler/is_kutusu.hpp"
@@ -35,6 +36,8 @@
 
 namespace zentrik {
 namespace {
+
+using test::ornekIs;
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -48,15 +51,6 @@ const std::string kFis =
     R"({"tur":"cizim","metin":"TOPLAM 45,00","hiza":"sag","kalin":false,"boyut":1,"ters":true}]})";
 
 using test::sonrakiIs;
-
-Is is(std::string bicim, std::string hedef, std::string govde) {
-    Is j;
-    j.Id = "is-1";
-    j.Bicim = std::move(bicim);
-    j.Hedef = std::move(hedef);
-    j.Govde = std::move(govde);
-    return j;
-}
 
 // The queue's fields as the spooler reports them.
 PRINTER_INFO_2W kuyrukBilgisi(const std::wstring& ad) {
@@ -133,7 +127,7 @@ TEST(SpoolerCups, ARawJobArrivesByteForByte) {
     std::string govde;
     for (int i = 0; i < 3 * 256; ++i) govde += static_cast<char>(i % 256);
     govde += "\x1b@Zentrik\r\n\x1dV\x41\x03";
-    ASSERT_FALSE(isiBas(is("HAM", "spooler:zentrik-test", govde), bas, {}));
+    ASSERT_FALSE(isiBas(ornekIs("HAM", "spooler:zentrik-test", govde), bas, {}));
     EXPECT_EQ(sonrakiIs(), govde);
 }
 
@@ -143,7 +137,7 @@ TEST(SpoolerCups, AReceiptArrivesAsTheAgentRenderedIt) {
         cizilen = govde;
         return Hata();
     };
-    const Is fis = is("TERMAL", "spooler: zentrik-çay ", kFis);
+    const Is fis = ornekIs("TERMAL", "spooler: zentrik-çay ", kFis);
     ASSERT_FALSE(isiBas(fis, yakala, {}));
     ASSERT_FALSE(isiBas(fis, bas, {}));
     const std::optional<std::string> gelen = sonrakiIs();

@@ -12,6 +12,7 @@
 #include "testler/gecici_dizin.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
 #include "testler/uctan-uca/surec.hpp"
+#include "testler/yerel_http.hpp"
 
 namespace zentrik::test {
 namespace {
@@ -168,6 +169,20 @@ TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullan
     ajanlar = sunucu_->liste("ajanlar");
     ASSERT_TRUE(ajanlar) << ajanlar.error().metin();
     EXPECT_EQ((*ajanlar)["ajanlar"].Size(), 1u);
+}
+
+TEST_P(UctanUca, KomutSatirindakiTurkceKodSunucuyaYazildigiGibiUlasir) {
+    YerelHttp<> servis;
+    servis.yanitla("/ajan/eslestir", 400, R"({"hata":"eslestirme kodu gecersiz"})");
+    auto ajan = ajanBaslat({"-sunucu", servis.adres(), "-kod", "ÇĞİŞ-öü-1"});
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 1) << cikti();
+
+    const auto istekler = servis.istekler();
+    ASSERT_EQ(istekler.size(), 1u) << cikti();
+    auto govde = deneme::jsonCoz(istekler[0].govde);
+    ASSERT_TRUE(govde) << govde.error().metin();
+    EXPECT_EQ(deneme::metinUye(*govde, "kod"), "ÇĞİŞ-öü-1") << istekler[0].govde;
 }
 
 TEST_P(UctanUca, HamVeFisIsleriBasilirVeOnaylanir) {
@@ -346,6 +361,72 @@ TEST_P(UctanUca, KesmeYavasBaskiyiBitirirSonucuBildirirVeCikis0Verir) {
     EXPECT_EQ(dosyaIcerigi(y->isDosyalari(".bin")[0]), govde);
 }
 
+// Logoff and shutdown, on Windows only: Wine's wineboot ends the session of
+// the agent's prefix as Windows does, through the agent's hidden window. The
+// agent runs silent, as autostart starts it.
+class OturumSonu : public UctanUca {
+  protected:
+    Sonuc<Surec> sessizAjan(std::string& ajanId) {
+        Surec kurulan = DENE(eslesmisAjan(ajanId));
+        if (kes(kurulan) != 0) return hataDon(Hata("kurulan ajan durmadi: " + gunluk()));
+        Surec a = DENE(ajanBaslat({"-sessiz", "-bekle", "1"}));
+        if (!kosuluBekle([&] { return satirSayisi(gunluk(), "yazici listesi bildirildi") == 2; },
+                         kSinir)) {
+            return hataDon(Hata("sessiz ajan calismaya baslamadi: " + cikti() + gunluk()));
+        }
+        return a;
+    }
+
+    // The session's end as wineboot delivers it; its own exit code.
+    std::optional<int> oturumuKapat() {
+        std::vector<std::string> arg(komut_.begin(), komut_.end() - 1);
+        arg.insert(arg.end(), {"wineboot", "--end-session", "--shutdown"});
+        auto wineboot = Surec::baslat(arg, ortamIle({}), dizin_.yol("wineboot.txt"));
+        if (!wineboot) return std::nullopt;
+        return wineboot->bitisiBekle(kSinir);
+    }
+};
+
+TEST_P(OturumSonu, ElindekiIsiBitirirSonucuBildirirVeCikis0Verir) {
+    auto y = yazici("yavas", 1 << 20);
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = sessizAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    const std::string govde = hamGovde(448 * 1024);
+    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    ASSERT_TRUE(id) << id.error().metin();
+    ASSERT_TRUE(kosuluBekle(
+        [&] {
+            const auto bin = y->isDosyalari(".bin");
+            return !bin.empty() && std::filesystem::file_size(bin[0]) > 0;
+        },
+        kSinir));
+    ASSERT_FALSE(gunlukte(" basildi: ")) << "baski oturum kapanmadan once bitti: " << gunluk();
+
+    EXPECT_EQ(oturumuKapat(), 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
+    auto sonuc = sunucu_->sonuc(*id);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin();
+    ASSERT_TRUE(sonuc->has_value()) << gunluk();
+    EXPECT_TRUE((*sonuc)->basildi);
+    const std::string g = gunluk();
+    EXPECT_NE(g.find("is " + *id + " (baski) basildi: 458752 bayt, "), std::string::npos) << g;
+    EXPECT_TRUE(g.ends_with(" durduruldu\n")) << g;
+    ASSERT_TRUE(kosuluBekle([&] { return y->isDosyalari(".txt").size() == 1; }, kSinir));
+    EXPECT_EQ(dosyaIcerigi(y->isDosyalari(".bin")[0]), govde);
+}
+
+TEST_P(OturumSonu, IsYokkenCikis0Verir) {
+    std::string ajanId;
+    auto ajan = sessizAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+    EXPECT_EQ(oturumuKapat(), 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
+    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+}
+
 TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
     auto y = yazici("okuma");
     ASSERT_TRUE(y) << y.error().metin();
@@ -372,6 +453,7 @@ TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
 
 INSTANTIATE_TEST_SUITE_P(Linux, UctanUca, ::testing::Values("Linux"));
 INSTANTIATE_TEST_SUITE_P(Windows, UctanUca, ::testing::Values("Windows"));
+INSTANTIATE_TEST_SUITE_P(Windows, OturumSonu, ::testing::Values("Windows"));
 
 }  // namespace
 }  // namespace zentrik::test

@@ -1,4 +1,4 @@
-#include "ajan/sistem_windows.hpp"
+#include "temel/sistem_windows.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>

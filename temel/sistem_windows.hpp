@@ -52,6 +52,7 @@ SistemKutuphanesi& advapi32();
 SistemKutuphanesi& user32();
 SistemKutuphanesi& gdi32();
 SistemKutuphanesi& winspool();
+SistemKutuphanesi& winhttp();
 
 template <class Imza>
 class Prosedur;

@@ -1,4 +1,4 @@
-#include "ajan/sistem_windows.hpp"
+#include "temel/sistem_windows.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,17 +17,32 @@ struct TamYollar {
     std::wstring user32;
     std::wstring gdi32;
     std::wstring winspool;
+    std::wstring winhttp;
 };
 
-// Braced initialisation runs left to right: user32, gdi32, winspool.
+// Braced initialisation runs left to right: user32, gdi32, winspool, winhttp.
 const TamYollar& tamYollar() {
     static const TamYollar yollar{sistemYolu(L"user32.dll"), sistemYolu(L"gdi32.dll"),
-                                  sistemYolu(L"winspool.drv")};
+                                  sistemYolu(L"winspool.drv"), sistemYolu(L"winhttp.dll")};
     return yollar;
 }
 
-// The paths are computed at process start, before the run sequence begins, so
-// a later change of the system directory cannot redirect a library load.
+// Libraries that the system itself loads later (those that the system
+// libraries depend on) come from the system directory too, never from the
+// .exe's folder or the current one. Windows 7 without its loader update lacks
+// the call and keeps the old search order.
+bool yalnizSistemDizini() {
+    using Imza = BOOL(WINAPI*)(DWORD);
+    const FARPROC p = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
+    if (p == nullptr) return false;
+    return reinterpret_cast<Imza>(reinterpret_cast<void (*)()>(p))(LOAD_LIBRARY_SEARCH_SYSTEM32) !=
+           FALSE;
+}
+
+// Both happen at process start, before the run sequence begins: the search
+// order is set before anything could load a library, and the paths are fixed
+// so that a later change of the system directory cannot redirect a load.
+[[maybe_unused]] const bool aramaSirasi = yalnizSistemDizini();
 [[maybe_unused]] const TamYollar& baslangicYollari = tamYollar();
 
 }  // namespace
@@ -84,6 +99,11 @@ SistemKutuphanesi& gdi32() {
 
 SistemKutuphanesi& winspool() {
     static SistemKutuphanesi k(tamYollar().winspool, 0);
+    return k;
+}
+
+SistemKutuphanesi& winhttp() {
+    static SistemKutuphanesi k(tamYollar().winhttp, 0);
     return k;
 }
 
