@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <optional>
 
 #include "ajan/yazici_bicimleri.hpp"
@@ -13,6 +14,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const Hata errIsBellegi("is icin bellek yetmedi");
+
 constexpr Sure enKisaTur = 1s;
 constexpr Sure basilanSaklama = 1h;
 constexpr Sure ayniBildirimHatasi = 1h;
@@ -20,7 +23,8 @@ constexpr Sure kirasizTeslim = 20s;
 constexpr int64_t kirasizDenemeSiniri = 3;
 constexpr size_t hataMetniSiniri = 500;
 
-std::string isAdi(const Is& is) { return "is " + is.Id + " (" + is.Tur + ")"; }
+// The id and the kind come from the service: escaped, they cannot break the line.
+std::string isAdi(const Is& is) { return "is " + kacisla(is.Id) + " (" + kacisla(is.Tur) + ")"; }
 
 // The loop's state lives exactly as long as one calistir call.
 class Dongu {
@@ -134,8 +138,7 @@ class Dongu {
                         " daha once basilmisti, yeniden basilmiyor; yalniz sonuc bildiriliyor");
         } else {
             // The run context is not passed on: a print that has started is never interrupted.
-            baskiHatasi =
-                is.asanGovdeMetni > 0 ? govdeSiniriHatasi(is) : isiBas(is, bas_, secenekler_);
+            baskiHatasi = is.asanGovdeMetni > 0 ? govdeSiniriHatasi(is) : bellekleBas(is);
             if (baskiHatasi) {
                 gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
             } else {
@@ -156,6 +159,17 @@ class Dongu {
                 return errBelirtecReddedildi;
         }
         return {};
+    }
+
+    // The run context is not passed on: a print that has started is never
+    // interrupted. What one job asks for may be more than the machine has;
+    // that fails the job, not the agent.
+    Hata bellekleBas(const Is& is) {
+        try {
+            return isiBas(is, bas_, secenekler_);
+        } catch (const std::bad_alloc&) {
+            return errIsBellegi;
+        }
     }
 
     // Pruned only here, so an old entry outlives any quiet period until the
@@ -220,8 +234,8 @@ TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
         const Hata h = sunucu.SonucBildir(teslim, is.Id, is.Jeton, !baskiHatasi, metin);
         if (!h) return TeslimSonucu::onaylandi;
         if (h.iceriyor(errBelirtecReddedildi)) return TeslimSonucu::belirtecReddedildi;
-        gunluk.yaz("is " + is.Id + " sonucu bildirilemedi (deneme " + std::to_string(deneme) +
-                   "): " + h.metin());
+        gunluk.yaz("is " + kacisla(is.Id) + " sonucu bildirilemedi (deneme " +
+                   std::to_string(deneme) + "): " + h.metin());
         if (is.KiraMs <= 0 && deneme >= kirasizDenemeSiniri) return TeslimSonucu::onaylanmadi;
         const Sure kalan = sonAn - teslim.simdi();
         if (kalan <= Sure::zero()) return TeslimSonucu::onaylanmadi;

@@ -30,13 +30,19 @@ using ::testing::IsEmpty;
 using ::testing::Matcher;
 using ::testing::StartsWith;
 
-// The virtual clock, with a hook that runs as a wait begins (to cancel in the middle of a sleep).
+// The virtual clock, with a hook that runs as a wait begins (to cancel in the
+// middle of a sleep). Around every wait the wall clock steps an hour back and
+// then two forward, as a time sync on a till may: no wait, deadline or
+// interval of the loop may follow it, so every timeline below holds as well.
 class KancaliSaat final : public Saat {
   public:
     Zaman simdi() override { return sanal.simdi(); }
+    DuvarZamani duvar() override { return sanal.duvar(); }
     void bekle(const Baglam& b, Zaman an) override {
+        sanal.duvariKaydir(-1h);
         if (beklerken) beklerken();
         sanal.bekle(b, an);
+        sanal.duvariKaydir(2h);
     }
 
     test::SanalSaat sanal;
@@ -400,6 +406,41 @@ TEST_F(DonguTest, BasilamayanIsHatirlanmaz) {
         ElementsAre(bildirildi, "is B (fis) basilamadi: kagit bitti",
                     bildirilemedi("B", 1, "sunucu 500"), bildirilemedi("B", 2, "sunucu 500"),
                     bildirilemedi("B", 3, "sunucu 500"), "is B (fis) basildi: 7 bayt, 0s"));
+}
+
+TEST_F(DonguTest, BellegiYetmeyenIsBasarisizBildirilirSonrakiBasilir) {
+    siraya("GET /ajan/isler", {is("A"), is("B")});
+    baskida_ = [](const std::string& govde) {
+        if (govde == "govde-A") throw std::bad_alloc();
+    };
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-A", "govde-B"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/A/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"is icin bellek yetmedi","jeton":"j-A"})"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/B/sonuc"),
+                ElementsAre(R"({"basildi":true,"jeton":"j-B"})"));
+    EXPECT_THAT(satirlar(), ElementsAre(bildirildi, "is A (fis) basilamadi: is icin bellek yetmedi",
+                                        "is B (fis) basildi: 7 bayt, 0s"));
+}
+
+TEST_F(DonguTest, ServisMetinleriGunlukteSatirKirmaz) {
+    siraya("GET /ajan/isler",
+           {{503, R"({"hata":"x\n2026/01/01 00:00:00 sahte"})"},
+            {200, R"({"isler":[{"id":"A\r\n2026/01/01 00:00:00 sahte","tur":"fis\u001b[2J",)"
+                  R"("hedef":"tcp:127.0.0.1:9100","govde":"eA==","jeton":"j","bicim":"HAM"}]})"}});
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("x"));
+    // The test service knows no such path: every delivery fails with 404.
+    const std::string id = "A\\r\\n2026/01/01 00:00:00 sahte";
+    EXPECT_THAT(satirlar(),
+                ElementsAre(bildirildi,
+                            "sunucuya ulasilamadi (sunucu 503: x\\n2026/01/01 00:00:00 "
+                            "sahte); 1s sonra yeniden",
+                            "is " + id + " (fis\\x1b[2J) basildi: 1 bayt, 0s",
+                            bildirilemedi(id, 1, "sunucu 404"), bildirilemedi(id, 2, "sunucu 404"),
+                            bildirilemedi(id, 3, "sunucu 404")));
+    const std::string metin = gunlukYazar_->metin();
+    EXPECT_EQ(std::count(metin.begin(), metin.end(), '\n'), 6);
 }
 
 // A job of the given format; its target is the one DonguTest's print function expects.

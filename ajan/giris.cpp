@@ -1,9 +1,31 @@
 // The process entry: everything else lives in units that tests can link.
+#include <exception>
+
 #include "ajan/main.hpp"
 #include "ajan/yazici.hpp"
 #include "temel/komut_satiri.hpp"
 #include "temel/konsol.hpp"
+#include "temel/metin.hpp"
 #include "temel/sinyal.hpp"
+
+namespace {
+
+// The last resort: an exception that escaped the run is told on the console
+// (the log may not be open) rather than ending the process without a word.
+int korumaliCalistir(const zentrik::Baglam& kok, std::vector<std::string> argumanlar) {
+    using namespace zentrik;
+    const std::shared_ptr<Yazar> cikti = standartCikti();
+    try {
+        return calistirAna(kok, argumanlar, standartGirdi(), cikti, yaziciListesi);
+    } catch (const std::exception& e) {
+        static_cast<void>(cikti->Write("beklenmedik istisna: " + kacisla(e.what()) + "\n"));
+    } catch (...) {
+        static_cast<void>(cikti->Write("beklenmedik istisna\n"));
+    }
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace zentrik;
@@ -11,8 +33,7 @@ int main(int argc, char** argv) {
     if (const Hata h = bildirimleriYakala(kok)) {
         static_cast<void>(standartCikti()->Write("Uyari: " + h.metin() + "\n"));
     }
-    const int kod =
-        calistirAna(kok, komutSatiri(argc, argv), standartGirdi(), standartCikti(), yaziciListesi);
+    const int kod = korumaliCalistir(kok, komutSatiri(argc, argv));
     calismaBitti();
     surecBitir(kod);
 }

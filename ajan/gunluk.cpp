@@ -10,8 +10,8 @@ namespace zentrik {
 namespace {
 
 // "2026/12/15 14:03:09 " in local time.
-std::string zamanDamgasi() {
-    const std::tm t = yerelTakvim(std::chrono::system_clock::now());
+std::string zamanDamgasi(DuvarZamani an) {
+    const std::tm t = yerelTakvim(an);
     char tampon[80];
     std::snprintf(tampon, sizeof tampon, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
@@ -29,11 +29,12 @@ int64_t baslangicBoyutu(const std::string& yol, int64_t sinir) {
 
 }  // namespace
 
-Gunluk::Gunluk(std::shared_ptr<Yazar> hedef) : hedef_(std::move(hedef)) {}
+Gunluk::Gunluk(std::shared_ptr<Yazar> hedef, std::shared_ptr<Saat> saat)
+    : hedef_(std::move(hedef)), saat_(std::move(saat)) {}
 
 void Gunluk::yaz(std::string_view mesaj) {
     std::lock_guard kilit(mu_);
-    std::string satir = zamanDamgasi();
+    std::string satir = zamanDamgasi(saat_->duvar());
     satir.append(mesaj);
     if (mesaj.empty() || mesaj.back() != '\n') satir += '\n';
     hedef_->Write(satir);

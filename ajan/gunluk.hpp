@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "temel/akis.hpp"
+#include "temel/baglam.hpp"
 #include "temel/dosya.hpp"
 
 namespace zentrik {
 
 class Gunluk {
   public:
-    explicit Gunluk(std::shared_ptr<Yazar> hedef);
+    // The stamp is the wall time of `saat`.
+    explicit Gunluk(std::shared_ptr<Yazar> hedef, std::shared_ptr<Saat> saat = gercekSaat());
     // Formats "2026/12/15 14:03:09 mesaj\n" and hands it to the sink in one
     // write, under a lock; write errors are dropped.
     void yaz(std::string_view mesaj);
@@ -25,6 +27,7 @@ class Gunluk {
   private:
     std::mutex mu_;
     std::shared_ptr<Yazar> hedef_;
+    std::shared_ptr<Saat> saat_;
 };
 
 // The agent's cap on ajan.log: 5 MiB.

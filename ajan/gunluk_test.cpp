@@ -7,9 +7,11 @@
 #include <sstream>
 #include <thread>
 
+#include "temel/zaman.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
+#include "testler/sanal_saat.hpp"
 
 namespace zentrik {
 namespace {
@@ -161,6 +163,27 @@ TEST(Gunluk, SatirBicimi) {
     g.yaz("satir sonu var\n");
     g.yaz("");
     EXPECT_EQ(zamansiz(hedef->metin()), "zentrik ajan basladi\nsatir sonu var\n\n");
+}
+
+// Only the stamp follows the wall clock, a step back included.
+TEST(Gunluk, DamgaDuvarSaatinden) {
+    auto hedef = std::make_shared<test::BellekYazar>();
+    auto saat = std::make_shared<test::SanalSaat>();
+    Gunluk g(hedef, saat);
+    const auto damga = [&] {
+        const std::tm t = yerelTakvim(saat->duvar());
+        char s[80];
+        std::snprintf(s, sizeof s, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        return std::string(s);
+    };
+    const std::string once = damga();
+    g.yaz("a");
+    saat->duvariKaydir(-std::chrono::hours(25));
+    const std::string sonra = damga();
+    g.yaz("b");
+    EXPECT_NE(once, sonra);
+    EXPECT_EQ(hedef->metin(), once + "a\n" + sonra + "b\n");
 }
 
 TEST(Gunluk, SatirlarBirbirineKarismaz) {

@@ -8,6 +8,7 @@
 #include "ajan/tepsi.hpp"
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_izleme.hpp"
+#include "temel/adres.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/dosya.hpp"
 #include "temel/metin.hpp"
@@ -46,6 +47,25 @@ struct GunlukKapatici {
     ~GunlukKapatici() { static_cast<void>(dosya->Close()); }
 };
 
+// For any other address the HTTP library would guess a scheme, and the
+// pairing code and the token could travel in clear.
+Hata adresDenetle(const std::string& adres) {
+    if (webAdresiMi(adres)) return {};
+    return Hata("sunucu adresi gecersiz: " + tirnakla(adres) +
+                "; http:// ya da https:// ile baslayan tam bir adres olmali");
+}
+
+// Nothing of ours throws; whatever still does ends the run with a log line
+// instead of a silent termination.
+Hata istisnasizCalistir(const Baglam& b, Sunucu& sunucu, const donguSecenekleri& secenekler,
+                        const YaziciListesiFn& yazicilar, Gunluk& gunluk) {
+    try {
+        return calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
+    } catch (const std::exception& e) {
+        return Hata("beklenmedik istisna: " + kacisla(e.what()));
+    }
+}
+
 }  // namespace
 
 Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar& cikti) {
@@ -78,6 +98,7 @@ Sonuc<Ayar> kurulum(const Baglam& b, const Bayraklar& bayraklar, TamponluOkuyucu
     if (adres.empty() || kod.empty()) {
         return hataDon(Hata("sunucu adresi ve eslestirme kodu gerekli"));
     }
+    DENE(adresDenetle(adres));
 
     const std::string makine = makineAdi().value_or("");
     Sunucu sunucu = yeniSunucu(adres, "");
@@ -153,6 +174,10 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     }
     const std::string kayitliAdres = ayar->Sunucu;
     const std::string etkinAdres = bayraklar->Sunucu.empty() ? kayitliAdres : bayraklar->Sunucu;
+    if (Hata h = adresDenetle(etkinAdres)) {
+        satir(*cikti, h.metin());
+        return 1;
+    }
 
     if (bayraklar->Sessiz) konsolGizle();
     const Sonuc<std::string> dizin = ayarDizini();
@@ -178,7 +203,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     secenekler.surum = surum;
     const YaziciListesiFn yazicilar = izlenenYaziciListesi(std::move(yaziciListesi), gunluk);
     secenekler.durumYayinla = tepsiAc(gunluk);
-    const Hata sonuc = calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
+    const Hata sonuc = istisnasizCalistir(b, sunucu, secenekler, yazicilar, gunluk);
     tepsiKapat();
     return donguSonucu(sonuc, etkinAdres, kayitliAdres, ayarDosyasi, gunluk, *cikti);
 }

@@ -2,11 +2,13 @@
 // mapping of the loop's outcome to the exit code.
 #include "ajan/main.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ajan/sunucu.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/dosya.hpp"
+#include "temel/metin.hpp"
 #include "testler/ana_ortami.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
@@ -154,6 +156,42 @@ TEST_F(Ana, CozulemeyenAyarKurulumaGitmez) {
         EXPECT_EQ(dosyaOku(ayarDosyasi).value(), icerik);
         EXPECT_FALSE(var(gunlukDosyasi));
     }
+}
+
+TEST_F(Ana, WebAdresiOlmayanSunucuHicbirSeyGondermedenReddedilir) {
+    for (const std::string adres : {"127.0.0.1:9", "zentrik.example.com", "ftp://127.0.0.1:9",
+                                    "https://", "http://127.0.0.1:9\t/ajan"}) {
+        const std::string hata = "sunucu adresi gecersiz: " + tirnakla(adres) +
+                                 "; http:// ya da https:// ile baslayan tam bir adres olmali\n";
+        // At setup, from the option and from the prompt: nothing is stored.
+        cikti = std::make_shared<test::BellekYazar>();
+        EXPECT_EQ(calistir({"-sunucu", adres, "-kod", "K"}), 1);
+        EXPECT_EQ(cikti->metin(), hata);
+        cikti = std::make_shared<test::BellekYazar>();
+        EXPECT_EQ(calistir({"-kod", "K"}, adres + "\n"), 1);
+        EXPECT_EQ(cikti->metin(), "Sunucu adresi (https://...): " + hata);
+        EXPECT_FALSE(var(dizin)) << adres;
+
+        // At start, stored or given: no log is opened.
+        ASSERT_FALSE(ayarYaz("http://127.0.0.1:9", "b", ""));
+        cikti = std::make_shared<test::BellekYazar>();
+        EXPECT_EQ(calistir({"-sunucu", adres}), 1);
+        EXPECT_EQ(cikti->metin(), hata);
+        ASSERT_FALSE(ayarYaz(adres, "b", ""));
+        cikti = std::make_shared<test::BellekYazar>();
+        EXPECT_EQ(calistir({"-sessiz"}), 1);
+        EXPECT_EQ(cikti->metin(), hata);
+        EXPECT_FALSE(var(gunlukDosyasi));
+        std::filesystem::remove_all(dizin);
+    }
+}
+
+TEST_F(Ana, DongudenKacanIstisnaGunluklenirKod1) {
+    ASSERT_FALSE(ayarYaz("http://127.0.0.1:9", "b", ""));
+    yazicilar = []() -> Sonuc<std::vector<Yazici>> { throw std::length_error("cok\nuzun"); };
+    EXPECT_EQ(calistir({}), 1);
+    EXPECT_THAT(zamansiz(dosyaOku(gunlukDosyasi).value()),
+                ::testing::EndsWith("\nbeklenmedik cikis: beklenmedik istisna: cok\\nuzun\n"));
 }
 
 TEST_F(Ana, OkunamayanAyarDosyasiKod1) {

@@ -56,7 +56,8 @@ Hata sunucuHatasi(const Sunucu::Yanit& y) {
         hata.clear();
     }
     const std::string onEk = "sunucu " + std::to_string(y.durum);
-    return Hata(hata.empty() ? onEk : onEk + ": " + hata);
+    // The service's text reaches the log and the console: it must not break the line.
+    return Hata(hata.empty() ? onEk : onEk + ": " + kacisla(hata));
 }
 
 void isAlanlari(JsonAlanlar& f, Is& is) {

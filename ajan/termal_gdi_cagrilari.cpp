@@ -64,9 +64,10 @@ Hata termalGdi::Ac(int64_t gen, int64_t yuk) {
     return s.hata;
 }
 
-Hata termalGdi::Temizle() {
+Hata termalGdi::Temizle(int64_t satirlar) {
     DENE(api->Flush());
-    beyazla(p);
+    const size_t piksel = static_cast<size_t>(std::max<int64_t>(satirlar, 0) * w);
+    beyazla(p.first(std::min(piksel, p.size())));
     return {};
 }
 

@@ -74,8 +74,8 @@ class termalCizici {
     // already scaled by the line's size.
     virtual Hata SatirCiz(const termalSatir& satir, int64_t y, int64_t hucre, int64_t h,
                           int64_t bant) = 0;
-    // Sets every pixel to white.
-    virtual Hata Temizle() = 0;
+    // Sets the top `satirlar` rows white; the rows below stay as they are.
+    virtual Hata Temizle(int64_t satirlar) = 0;
 };
 
 struct termalFontAnahtari {
@@ -97,7 +97,7 @@ class termalGdi final : public termalCizici {
     Sonuc<std::span<const uint32_t>> Pikseller() override;
     Hata SatirCiz(const termalSatir& satir, int64_t y, int64_t hucre, int64_t h,
                   int64_t bant) override;
-    Hata Temizle() override;
+    Hata Temizle(int64_t satirlar) override;
 
   private:
     std::shared_ptr<termalGdiAPI> api;

@@ -250,20 +250,26 @@ TEST_F(TermalGdi, DestroyingAnOpenSurfaceReleasesIt) {
 
 TEST_F(TermalGdi, ClearAndPixelsFlushFirstAndUseTheBitmapsOwnMemory) {
     acik(16, 2);
-    ASSERT_FALSE(yuzey.Temizle());
+    // Only the rows a strip uses are whitened; more rows than there are is all.
+    ASSERT_FALSE(yuzey.Temizle(1));
+    EXPECT_THAT(std::vector<uint32_t>(api->bellek.begin(), api->bellek.begin() + 16),
+                Each(0x00FFFFFFu));
+    EXPECT_THAT(std::vector<uint32_t>(api->bellek.begin() + 16, api->bellek.end()),
+                Each(0x123456u));
+    ASSERT_FALSE(yuzey.Temizle(3));
     EXPECT_THAT(api->bellek, Each(0x00FFFFFFu));
     api->bellek[3] = 0;
     auto p = yuzey.Pikseller();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->data(), api->bellek.data());
     EXPECT_EQ(p->size(), 32u);
-    EXPECT_THAT(api->kayit, ElementsAre("Flush", "Flush"));
+    EXPECT_THAT(api->kayit, ElementsAre("Flush", "Flush", "Flush"));
 }
 
 TEST_F(TermalGdi, AFailedFlushLeavesPixelsAndReturnsNone) {
     acik(16, 2);
     api->basarisiz = {"Flush"};
-    EXPECT_EQ(yuzey.Temizle().metin(), "Flush olmadi");
+    EXPECT_EQ(yuzey.Temizle(2).metin(), "Flush olmadi");
     EXPECT_THAT(api->bellek, Each(0x123456u));
     auto p = yuzey.Pikseller();
     ASSERT_FALSE(p);

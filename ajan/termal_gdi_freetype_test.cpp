@@ -74,7 +74,7 @@ TEST(TermalFreetype, EveryVisibleLetterDrawsInsideItsCellOnTheDefaultSurface) {
             // Cell 1 of a 12 × 24 grid, as on 80 mm paper at size 1.
             auto yuzey = yeniTermalCizici();
             ASSERT_FALSE(yuzey->Ac(48, 30));
-            ASSERT_FALSE(yuzey->Temizle());
+            ASSERT_FALSE(yuzey->Temizle(30));
             ASSERT_FALSE(yuzey->SatirCiz(satir(" " + harf, TermalHiza::sol, kalin), 3, 12, 24, 30));
             auto p = yuzey->Pikseller();
             ASSERT_TRUE(p);

@@ -64,16 +64,29 @@ Hata satirBas(termalCizici& cizici, const termalOlcu& olcu, const termalSatir& s
     const int64_t hucre = (W / olcu.Sutun) * satir.Boyut;
     const int64_t h = olcu.YaziYukseklikNokta * satir.Boyut;
     for (int64_t o = 0; o < bant; o += S) {
-        DENE(cizici.Temizle());
+        const int64_t satirlar = std::min(S, bant - o);
+        DENE(cizici.Temizle(satirlar));
         DENE(cizici.SatirCiz(satir, -o, hucre, h, bant));
         const std::span<const uint32_t> p = DENE(cizici.Pikseller());
-        const int64_t satirlar = std::min(S, bant - o);
         const size_t gereken = static_cast<size_t>(satirlar * W);
         if (p.size() < gereken) return termalHata("piksel");
         const std::string blok = DENE(rasterBaytlari(p.first(gereken), W, satirlar));
         DENE(sinirliEkle(cikti, blok, olcu.CiktiSiniriBayt));
     }
     return {};
+}
+
+// The tallest strip any line draws; zero when no line is drawn. The declared
+// strip height may be far taller than any band, and the surface costs memory
+// for every row it has.
+int64_t yuzeyYuksekligi(const termalBelge& belge) {
+    int64_t en = 0;
+    for (const termalAdim& adim : belge.Adimlar) {
+        if (adim.Tur != TermalAdimTuru::cizim) continue;
+        const int64_t bant = adim.Satir.Boyut * belge.Olcu.SatirAdimNokta;
+        en = std::max(en, std::min(belge.Olcu.SeritYukseklikNokta, bant));
+    }
+    return en;
 }
 
 struct Kapanis {
@@ -109,7 +122,9 @@ Sonuc<std::string> termalRasterHazirla(termalCizici* cizici, const termalBelge& 
     const Kapanis kapat{*cizici};
 
     const termalOlcu& olcu = belge.Olcu;
-    DENE(cizici->Ac(olcu.GenislikNokta, olcu.SeritYukseklikNokta));
+    if (const int64_t yukseklik = yuzeyYuksekligi(belge); yukseklik > 0) {
+        DENE(cizici->Ac(olcu.GenislikNokta, yukseklik));
+    }
 
     // The limit may be declared as high as 2 GiB; a machine that cannot hold
     // the output refuses it here rather than failing halfway.

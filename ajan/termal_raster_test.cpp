@@ -37,6 +37,11 @@ class SahteCizici : public termalCizici {
     std::vector<std::string> kayit;
     std::set<std::string> basarisiz;  // "Ac", "Temizle", "SatirCiz", "Pikseller"
     int64_t eksikPiksel = 0;
+    std::vector<std::string>* kayitYeri = nullptr;  // gets the record when the surface goes
+
+    ~SahteCizici() override {
+        if (kayitYeri) *kayitYeri = kayit;
+    }
 
     Hata Ac(int64_t w, int64_t h) override {
         kayit.push_back("Ac " + std::to_string(w) + "x" + std::to_string(h));
@@ -62,7 +67,8 @@ class SahteCizici : public termalCizici {
         }
         return hataMi("SatirCiz");
     }
-    Hata Temizle() override {
+    Hata Temizle(int64_t satirlar) override {
+        kayit.push_back("Temizle " + std::to_string(satirlar));
         std::fill(p_.begin(), p_.end(), kBeyaz);
         return hataMi("Temizle");
     }
@@ -160,10 +166,11 @@ TEST(TermalRaster, TheReferenceReceiptIsItsRawBytesAndThreeStrips) {
     seritBeklenen(b1, 0, 24);
     seritBeklenen(b2, 24, 24);
     seritBeklenen(b3, 48, 12);
-    EXPECT_THAT(cizici.kayit,
-                ElementsAre("Ac 576x24", "SatirCiz ÇAY 2 ADET y=0 hucre=24 h=48 bant=60",
-                            "SatirCiz ÇAY 2 ADET y=-24 hucre=24 h=48 bant=60",
-                            "SatirCiz ÇAY 2 ADET y=-48 hucre=24 h=48 bant=60", "Kapat"));
+    EXPECT_THAT(
+        cizici.kayit,
+        ElementsAre("Ac 576x24", "Temizle 24", "SatirCiz ÇAY 2 ADET y=0 hucre=24 h=48 bant=60",
+                    "Temizle 24", "SatirCiz ÇAY 2 ADET y=-24 hucre=24 h=48 bant=60", "Temizle 12",
+                    "SatirCiz ÇAY 2 ADET y=-48 hucre=24 h=48 bant=60", "Kapat"));
 }
 
 TEST(TermalRaster, CopiesRepeatTheWholeReceipt) {
@@ -192,18 +199,20 @@ TEST(TermalRaster, SizesFollowTheLinesSize) {
     EXPECT_EQ(basligi(*cikti), bayt({0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 30, 0x00}));
     EXPECT_EQ(basligi(cikti->substr(8 + 30 * 72)),
               bayt({0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 90, 0x00}));
-    EXPECT_THAT(cizici.kayit, ElementsAre("Ac 576x100", "SatirCiz A y=0 hucre=12 h=24 bant=30",
-                                          "SatirCiz B y=0 hucre=36 h=72 bant=90", "Kapat"));
+    // The surface is as tall as the tallest band, not the declared strip.
+    EXPECT_THAT(cizici.kayit,
+                ElementsAre("Ac 576x90", "Temizle 30", "SatirCiz A y=0 hucre=12 h=24 bant=30",
+                            "Temizle 90", "SatirCiz B y=0 hucre=36 h=72 bant=90", "Kapat"));
 }
 
-TEST(TermalRaster, ARawOnlyReceiptStillOpensAndClosesOneSurface) {
+TEST(TermalRaster, ARawOnlyReceiptOpensNoSurface) {
     termalBelge belge = referansBelge();
     belge.Kopya = 2;
     belge.Adimlar = {termalAdim{TermalAdimTuru::ham, "ab", {}},
                      termalAdim{TermalAdimTuru::ham, "c", {}}};
     SahteCizici cizici;
     EXPECT_EQ(*termalRasterHazirla(&cizici, belge), "abcabc");
-    EXPECT_THAT(cizici.kayit, ElementsAre("Ac 576x24", "Kapat"));
+    EXPECT_THAT(cizici.kayit, ElementsAre("Kapat"));
 }
 
 TEST(TermalRaster, TheSurfaceClosesOnEveryFailure) {
@@ -312,6 +321,30 @@ TEST(TermalBas, WithoutAFactoryThePlatformSurfaceDrawsTheReceipt) {
     EXPECT_EQ(basligi(b.govde.substr(3 + 2 * (8 + 24 * 72))),
               bayt({0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 0x0C, 0x00}));
     EXPECT_GT(std::count_if(b.govde.begin() + 11, b.govde.end(), [](char c) { return c != 0; }), 0);
+}
+
+// The widest and tallest strip a document may declare, and nothing to draw:
+// no surface is opened, so the receipt costs what its bytes cost.
+TEST(TermalBas, AHugeDeclaredStripWithoutLinesCostsNothing) {
+    const std::string govde =
+        R"({"surum":1,"kagitMm":58,"kopya":1,"olcu":{"genislikNokta":8192,"sutun":32,)"
+        R"("yaziYukseklikNokta":24,"satirAdimNokta":30,"seritYukseklikNokta":65535,)"
+        R"("belgeSiniriBayt":65536,"ciktiSiniriBayt":16},"adimlar":[{"tur":"ham","veri":"G0A="}]})";
+    std::vector<std::string> kayit;
+    const CiziciUretFn uret = [&] {
+        auto c = std::make_unique<SahteCizici>();
+        c->kayitYeri = &kayit;
+        return c;
+    };
+    Basilan b;
+    const Hata h = termalBas("tcp:yazici:9100", govde, basmaFn(b), uret);
+    ASSERT_FALSE(h) << h.metin();
+    EXPECT_EQ(b.govde, bayt({0x1B, 0x40}));
+    EXPECT_THAT(kayit, ElementsAre("Kapat"));
+
+    Basilan platformda;
+    ASSERT_FALSE(termalBas("tcp:yazici:9100", govde, basmaFn(platformda), nullptr));
+    EXPECT_EQ(platformda.govde, bayt({0x1B, 0x40}));
 }
 
 TEST(TermalBas, FailuresPrintNothing) {

@@ -9,6 +9,7 @@
 
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_spooler.hpp"
+#include "temel/metin.hpp"
 
 namespace zentrik {
 namespace {
@@ -96,10 +97,10 @@ class CupsSpooler final : public spoolerCagrilari {
     Hata Ac(const std::string& yaziciAdi) override {
         // A NUL would end the name early and open another queue.
         if (yaziciAdi.find('\0') != std::string::npos) {
-            return Hata("yazici acilamadi (" + yaziciAdi + "): yazici adinda NUL var");
+            return Hata("yazici acilamadi (" + kacisla(yaziciAdi) + "): yazici adinda NUL var");
         }
         hedef_.reset(cupsGetNamedDest(CUPS_HTTP_DEFAULT, yaziciAdi.c_str(), nullptr));
-        if (!hedef_) return Hata("yazici acilamadi (" + yaziciAdi + "): " + sonHata());
+        if (!hedef_) return Hata("yazici acilamadi (" + kacisla(yaziciAdi) + "): " + sonHata());
         ad_ = yaziciAdi;
         return {};
     }

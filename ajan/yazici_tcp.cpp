@@ -87,8 +87,8 @@ Sonuc<std::unique_ptr<TcpBaglanti>> baglan(const TcpAdresi& adres, TcpAn sonAn,
     }
     const Sonuc<std::vector<TcpUcNokta>> uclar =
         sureyleCozumle(cozumle, adres.host, adres.port, sonAn);
-    if (!uclar) return hataDon(Hata::sar(adres.host + " cozumlenemedi: ", uclar.error()));
-    if (uclar->empty()) return hataDon(Hata(adres.host + " icin adres yok"));
+    if (!uclar) return hataDon(Hata::sar(kacisla(adres.host) + " cozumlenemedi: ", uclar.error()));
+    if (uclar->empty()) return hataDon(Hata(kacisla(adres.host) + " icin adres yok"));
     return siraylaAc(adresMetni(adres), *uclar, sonAn);
 }
 
@@ -112,7 +112,9 @@ Hata tcpBas(const TcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi,
     const TcpAn baglanmaSonu =
         std::chrono::steady_clock::now() + duration_cast<TcpAn::duration>(baglanmaSuresi);
     const Sonuc<std::unique_ptr<TcpBaglanti>> b = baglan(adres, baglanmaSonu, cozumle);
-    if (!b) return Hata::sar("yaziciya baglanilamadi (" + adresMetni(adres) + "): ", b.error());
+    if (!b)
+        return Hata::sar("yaziciya baglanilamadi (" + kacisla(adresMetni(adres)) + "): ",
+                         b.error());
 
     // One deadline for the whole body; the connection closes when `b` goes.
     const TcpAn yazmaSonu =

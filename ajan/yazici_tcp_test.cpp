@@ -238,7 +238,7 @@ TEST(TcpBas, CozumlemeHatalari) {
     // A name cut short by a NUL would reach another host; it never gets to the resolver.
     const std::string nullu("kasa\0.test", 10);
     EXPECT_EQ(tcpBas(adres(nullu, 9100), "fis", 5s, 10s, bos).metin(),
-              "yaziciya baglanilamadi (" + nullu + ":9100): adres host:port biciminde degil");
+              "yaziciya baglanilamadi (kasa\\x00.test:9100): adres host:port biciminde degil");
 }
 
 TEST(PortOku, IsaretSifirVeSinirlar) {

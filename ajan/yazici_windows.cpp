@@ -8,6 +8,7 @@
 
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_spooler.hpp"
+#include "temel/metin.hpp"
 #include "temel/sistem_windows.hpp"
 #include "temel/winapi_windows.hpp"
 
@@ -69,7 +70,7 @@ class winSpooler final : public spoolerCagrilari {
         HANDLE acilan = nullptr;
         if (!openPrinterW(ad.data(), &acilan, nullptr)) {
             const DWORD kod = GetLastError();
-            return Hata("yazici acilamadi (" + yaziciAdi + "): " + winapiHataMetni(kod));
+            return Hata("yazici acilamadi (" + kacisla(yaziciAdi) + "): " + winapiHataMetni(kod));
         }
         h = acilan;
         return {};

@@ -21,4 +21,9 @@ std::optional<HostPort> hostPortAyir(std::string_view metin);
 // host:port, the host in square brackets when it holds a colon.
 std::string hostPortBirlestir(std::string_view host, std::string_view port);
 
+// An absolute http:// or https:// URL (scheme in any case) whose authority
+// names a host, with an optional decimal port; nothing in it is a space or a
+// control byte. Anything else would leave the scheme for a library to guess.
+bool webAdresiMi(std::string_view adres);
+
 }  // namespace zentrik

@@ -43,5 +43,37 @@ TEST(HostPort, BirlestirmeIPv6yiKoseliParantezeAlir) {
     EXPECT_EQ(hostPortBirlestir("yazici.local", ""), "yazici.local:");
 }
 
+TEST(WebAdresi, YalnizHostluMutlakHttpVeHttps) {
+    for (const char* adres : {
+             "https://zentrik.example.com",
+             "http://127.0.0.1:8443/",
+             "HTTPS://[::1]:443/ajan",
+             "https://[fe80::1]",
+             "https://kullanici@sunucu:1/yol?x#y",
+         }) {
+        EXPECT_TRUE(webAdresiMi(adres)) << adres;
+    }
+    for (const char* adres : {
+             "127.0.0.1:8443",
+             "zentrik.example.com",
+             "ftp://sunucu",
+             "https:/sunucu",
+             "https://",
+             "https:///yol",
+             "https://:443",
+             "https://sunucu:",
+             "https://sunucu:44x",
+             "https://::1:443",
+             "https://[::1",
+             "https://[]:443",
+             "https://kullanici@/yol",
+             "https://sunucu adi",
+             "https://sunucu\n",
+             " https://sunucu",
+         }) {
+        EXPECT_FALSE(webAdresiMi(adres)) << adres;
+    }
+}
+
 }  // namespace
 }  // namespace zentrik

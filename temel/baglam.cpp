@@ -30,7 +30,8 @@ struct Baglam::Dugum {
 
 class GercekSaat final : public Saat {
   public:
-    Zaman simdi() override { return std::chrono::system_clock::now(); }
+    Zaman simdi() override { return std::chrono::steady_clock::now(); }
+    DuvarZamani duvar() override { return std::chrono::system_clock::now(); }
     void bekle(const Baglam& b, Zaman an) override {
         Baglam::Dugum& d = *b.d_;
         std::unique_lock kilit(d.mu);

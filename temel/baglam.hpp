@@ -1,8 +1,12 @@
 // The run context: cancellation, an optional deadline and the clock that
 // measures both. Children inherit the clock, so a test hands in a virtual
 // clock once and every wait and deadline below follows it, as does every time
-// read through simdi(). The log's line stamps and the printer connections'
-// own time limits read the machine's clocks instead.
+// read through simdi() and duvar(). The printer connections' own time limits
+// read the machine's monotonic clock instead.
+//
+// Waits and deadlines run on the monotonic clock: a time sync that steps
+// the wall clock must neither freeze the agent nor end its waits early. The
+// wall clock only says what time it is, for the log's line stamps.
 #pragma once
 
 #include <chrono>
@@ -13,7 +17,8 @@
 
 namespace zentrik {
 
-using Zaman = std::chrono::system_clock::time_point;
+using Zaman = std::chrono::steady_clock::time_point;
+using DuvarZamani = std::chrono::system_clock::time_point;
 using Sure = std::chrono::nanoseconds;
 
 // Sentinels: test them with Hata::iceriyor.
@@ -26,11 +31,12 @@ class Saat {
   public:
     virtual ~Saat() = default;
     virtual Zaman simdi() = 0;
+    virtual DuvarZamani duvar() = 0;
     // Waits until `an` or until `b` is cancelled, whichever is first.
     virtual void bekle(const Baglam& b, Zaman an) = 0;
 };
 
-// The wall clock; waits really wait.
+// The machine's clocks; waits really wait.
 std::shared_ptr<Saat> gercekSaat();
 
 class Baglam {

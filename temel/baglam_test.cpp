@@ -92,6 +92,35 @@ TEST(Baglam, SonAnSanalSaatle) {
     EXPECT_EQ(sureli.sureyle(1h).sonAn(), sureli.sonAn());
 }
 
+// A clock whose wall time jumps by `adim` as every wait begins.
+class KayanDuvarliSaat final : public Saat {
+  public:
+    explicit KayanDuvarliSaat(Sure adim) : adim_(adim) {}
+    Zaman simdi() override { return sanal.simdi(); }
+    DuvarZamani duvar() override { return sanal.duvar(); }
+    void bekle(const Baglam& b, Zaman an) override {
+        sanal.duvariKaydir(adim_);
+        sanal.bekle(b, an);
+    }
+    test::SanalSaat sanal;
+
+  private:
+    Sure adim_;
+};
+
+TEST(Baglam, DuvarSaatiKaymasiBeklemeyiVeSonAniDegistirmez) {
+    for (const Sure adim : {Sure(-1h), Sure(1h), Sure(-24h * 365)}) {
+        auto saat = std::make_shared<KayanDuvarliSaat>(adim);
+        const Baglam kok = Baglam::kok(saat);
+        const Baglam sureli = kok.sureyle(5s);
+        EXPECT_TRUE(uyu(kok, 1s));
+        EXPECT_TRUE(uyu(sureli, 2s));
+        EXPECT_FALSE(uyu(sureli, 10s));
+        EXPECT_TRUE(sureli.hata().iceriyor(errSureDoldu));
+        EXPECT_EQ(saat->sanal.beklemeler(), (std::vector<Sure>{1s, 2s, 2s}));
+    }
+}
+
 TEST(Baglam, UyuBaskaIparcikIptalEdinceHemenBiter) {
     const Baglam kok = Baglam::kok();
     std::thread iptalci([&] {

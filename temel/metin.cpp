@@ -253,15 +253,21 @@ std::string base64Kodla(std::string_view v) {
     return o;
 }
 
-std::string tirnakla(std::string_view s) {
-    std::string o = "\"";
+namespace {
+
+enum class Tirnak { var, yok };
+
+// The %q escapes; without the quotes around it, quotes and backslashes stay
+// as they are.
+std::string kacisliYaz(std::string_view s, Tirnak tirnak) {
+    std::string o = tirnak == Tirnak::var ? "\"" : "";
     for (size_t i = 0; i < s.size();) {
         const size_t bas = i;
         const int32_t r = utf8Oku(s, i);
         if (r == kGecersiz) {
             o += "\\x";
             hexEkle(o, static_cast<unsigned char>(s[bas]), 2);
-        } else if (r == '"' || r == '\\') {
+        } else if ((r == '"' || r == '\\') && tirnak == Tirnak::var) {
             o += '\\';
             o += static_cast<char>(r);
         } else if (basilabilir(r)) {
@@ -291,8 +297,15 @@ std::string tirnakla(std::string_view s) {
             hexEkle(o, static_cast<uint32_t>(r), 8);
         }
     }
-    return o + "\"";
+    if (tirnak == Tirnak::var) o += '"';
+    return o;
 }
+
+}  // namespace
+
+std::string tirnakla(std::string_view s) { return kacisliYaz(s, Tirnak::var); }
+
+std::string kacisla(std::string_view s) { return kacisliYaz(s, Tirnak::yok); }
 
 std::string sureMetni(Sure s) {
     const int64_t ns = s.count();

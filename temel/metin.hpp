@@ -39,6 +39,10 @@ std::string base64Kodla(std::string_view veri);
 // The %q form: double quotes, backslash escapes for quotes, backslashes and
 // control characters, \x for bytes that are not UTF-8.
 std::string tirnakla(std::string_view s);
+// Text from outside as part of one log or console line: the escapes of
+// tirnakla but no quotes, and quotes and backslashes left as they are, so
+// that no line break or control byte of it reaches the line.
+std::string kacisla(std::string_view s);
 
 // The short duration form: 0s, 87ms, 1.204s, 30s, 1m30s, 2h0m0s.
 std::string sureMetni(Sure s);

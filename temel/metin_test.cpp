@@ -39,6 +39,17 @@ TEST(Metin, Tirnaklama) {
     for (const auto& [girdi, beklenen] : durumlar) EXPECT_EQ(tirnakla(girdi), beklenen) << girdi;
 }
 
+TEST(Metin, KacislamaSatirKirmazTirnakVeTersEgikCizgiyiBirakir) {
+    const std::pair<std::string, const char*> durumlar[] = {
+        {"x\n2026/01/01 00:00:00 sahte", "x\\n2026/01/01 00:00:00 sahte"},
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {std::string("\0\x1b[2J\x7f", 6), "\\x00\\x1b[2J\\x7f"},
+        {"kod \"x\" a\\b", "kod \"x\" a\\b"},
+        {"\xff\u2028Termal fiş", "\\xff\\u2028Termal fiş"},
+    };
+    for (const auto& [girdi, beklenen] : durumlar) EXPECT_EQ(kacisla(girdi), beklenen) << girdi;
+}
+
 TEST(Metin, Base64Kati) {
     EXPECT_EQ(base64Coz("AQ==").value(), std::string("\x01", 1));
     EXPECT_EQ(base64Coz("aGVsbG8=").value(), "hello");

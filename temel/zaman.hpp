@@ -8,6 +8,6 @@
 namespace zentrik {
 
 // Year, month, day, hours, minutes and seconds of `an` in local time.
-std::tm yerelTakvim(Zaman an);
+std::tm yerelTakvim(DuvarZamani an);
 
 }  // namespace zentrik

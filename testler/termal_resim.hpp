@@ -43,7 +43,7 @@ inline Resim ciz(termalCizici& yuzey, const std::vector<Cizim>& cizimler, int64_
         ADD_FAILURE() << e.metin();
         return r;
     }
-    EXPECT_FALSE(yuzey.Temizle());
+    EXPECT_FALSE(yuzey.Temizle(h));
     for (const Cizim& c : cizimler) {
         EXPECT_FALSE(yuzey.SatirCiz(c.satir, c.y, c.hucre, c.h, c.bant));
     }

@@ -35,13 +35,13 @@ Ajan* ajanBul(Veri& v, const std::string& id) {
     return it == v.ajanlar.end() ? nullptr : &*it;
 }
 
-bool kiraBitti(const IsKaydi& is, Zaman simdi) {
+bool kiraBitti(const IsKaydi& is, DuvarZamani simdi) {
     return is.teslimSayisi == 0 || is.kiraBitis <= simdi;
 }
 
 }  // namespace
 
-std::string isDurumu(const IsKaydi& is, Zaman simdi) {
+std::string isDurumu(const IsKaydi& is, DuvarZamani simdi) {
     if (is.sonuc) return is.sonuc->basildi ? "basildi" : "basarisiz";
     if (is.teslimSayisi == 0) return "sirada";
     return kiraBitti(is, simdi) ? "kira-doldu" : "kirada";
@@ -90,7 +90,7 @@ Sonuc<Eslesme> Durum::eslestir(std::string_view kod, std::string makineAdi, std:
         v.kodOzetleri.erase(it);
         e.ajanId = "ajan-" + std::to_string(++v.sonAjanNo);
         v.ajanlar.push_back(
-            Ajan{e.ajanId, belirtecOzeti, std::move(makineAdi), std::move(surum), saat_->simdi()});
+            Ajan{e.ajanId, belirtecOzeti, std::move(makineAdi), std::move(surum), saat_->duvar()});
         return Hata();
     }));
     return e;
@@ -120,7 +120,7 @@ Hata Durum::yazicilariKaydet(const std::string& ajanId, std::string surum,
                              std::vector<YaziciDurumu> yazicilar) {
     std::lock_guard k(mu_);
     return degistir([&](Veri& v) {
-        YaziciRaporu rapor{ajanId, std::move(surum), saat_->simdi(), std::move(yazicilar)};
+        YaziciRaporu rapor{ajanId, std::move(surum), saat_->duvar(), std::move(yazicilar)};
         auto it = std::find_if(v.raporlar.begin(), v.raporlar.end(),
                                [&](const YaziciRaporu& r) { return r.ajanId == ajanId; });
         if (it == v.raporlar.end()) {
@@ -154,7 +154,7 @@ Sonuc<std::string> Durum::isEkle(const std::string& ajanId, std::string hedef, s
         is.bicim = std::move(bicim);
         is.govde = std::move(govde);
         is.jeton = std::move(jeton);
-        is.eklenmeAn = saat_->simdi();
+        is.eklenmeAn = saat_->duvar();
         v.isler.push_back(std::move(is));
         return Hata();
     }));
@@ -163,7 +163,7 @@ Sonuc<std::string> Durum::isEkle(const std::string& ajanId, std::string hedef, s
 
 std::optional<size_t> Durum::siradakiIs(const std::string& ajanId,
                                         const std::vector<std::string>& bicimler) {
-    const Zaman simdi = saat_->simdi();
+    const DuvarZamani simdi = saat_->duvar();
     for (size_t i = 0; i < veri_.isler.size(); ++i) {
         const IsKaydi& is = veri_.isler[i];
         bool anlasilir = bicimler.empty() ||
@@ -173,9 +173,9 @@ std::optional<size_t> Durum::siradakiIs(const std::string& ajanId,
     return std::nullopt;
 }
 
-std::optional<Zaman> Durum::ilkKiraBitisi(const std::string& ajanId) {
-    const Zaman simdi = saat_->simdi();
-    std::optional<Zaman> ilk;
+std::optional<DuvarZamani> Durum::ilkKiraBitisi(const std::string& ajanId) {
+    const DuvarZamani simdi = saat_->duvar();
+    std::optional<DuvarZamani> ilk;
     for (const IsKaydi& is : veri_.isler) {
         if (is.ajanId != ajanId || is.sonuc || kiraBitti(is, simdi)) continue;
         if (!ilk || is.kiraBitis < *ilk) ilk = is.kiraBitis;
@@ -186,8 +186,8 @@ std::optional<Zaman> Durum::ilkKiraBitisi(const std::string& ajanId) {
 Sonuc<std::optional<IsKaydi>> Durum::isBekle(const std::string& ajanId,
                                              const std::vector<std::string>& bicimler,
                                              std::chrono::milliseconds sure) {
-    using Duvar = std::chrono::steady_clock;
-    const auto son = Duvar::now() + sure;
+    using Monoton = std::chrono::steady_clock;
+    const auto son = Monoton::now() + sure;
     std::unique_lock k(mu_);
     while (!kapali_) {
         if (auto i = siradakiIs(ajanId, bicimler)) {
@@ -195,7 +195,7 @@ Sonuc<std::optional<IsKaydi>> Durum::isBekle(const std::string& ajanId,
             DENE(degistir([&](Veri& v) {
                 IsKaydi& is = v.isler[*i];
                 ++is.teslimSayisi;
-                is.kiraBitis = saat_->simdi() + kira_;
+                is.kiraBitis = saat_->duvar() + kira_;
                 verilen = is;
                 return Hata();
             }));
@@ -204,10 +204,10 @@ Sonuc<std::optional<IsKaydi>> Durum::isBekle(const std::string& ajanId,
         // A lease that runs out during the wait frees its job for this poll.
         auto uyan = son;
         if (auto bitis = ilkKiraBitisi(ajanId)) {
-            uyan = std::min(uyan, Duvar::now() + std::chrono::duration_cast<Duvar::duration>(
-                                                     *bitis - saat_->simdi()));
+            uyan = std::min(uyan, Monoton::now() + std::chrono::duration_cast<Monoton::duration>(
+                                                       *bitis - saat_->duvar()));
         }
-        if (degisti_.wait_until(k, uyan) == std::cv_status::timeout && Duvar::now() >= son) break;
+        if (degisti_.wait_until(k, uyan) == std::cv_status::timeout && Monoton::now() >= son) break;
     }
     return std::optional<IsKaydi>();
 }
@@ -226,7 +226,7 @@ Hata Durum::sonucKaydet(const std::string& ajanId, const std::string& isId,
             --dusurulecek_;
             return errSonucDusuruldu;
         }
-        it->sonuc = IsSonucu{basildi, basildi ? std::string() : std::move(hata), saat_->simdi()};
+        it->sonuc = IsSonucu{basildi, basildi ? std::string() : std::move(hata), saat_->duvar()};
         return Hata();
     });
 }

@@ -39,7 +39,7 @@ struct YaziciDurumu {
 struct YaziciRaporu {
     std::string ajanId;
     std::string surum;
-    Zaman an{};
+    DuvarZamani an{};
     std::vector<YaziciDurumu> yazicilar;
 };
 
@@ -49,13 +49,13 @@ struct Ajan {
     std::string belirtecOzeti;
     std::string makineAdi;
     std::string surum;
-    Zaman eslesmeAn{};
+    DuvarZamani eslesmeAn{};
 };
 
 struct IsSonucu {
     bool basildi = false;
     std::string hata;
-    Zaman an{};
+    DuvarZamani an{};
 };
 
 struct IsKaydi {
@@ -65,9 +65,9 @@ struct IsKaydi {
     std::string bicim;
     std::string govde;  // bytes
     std::string jeton;
-    Zaman eklenmeAn{};
+    DuvarZamani eklenmeAn{};
     int64_t teslimSayisi = 0;
-    Zaman kiraBitis{};  // meaningful once handed out
+    DuvarZamani kiraBitis{};  // meaningful once handed out
     std::optional<IsSonucu> sonuc;
 };
 
@@ -87,7 +87,7 @@ struct Eslesme {
 };
 
 // "sirada", "kirada", "kira-doldu", "basildi" or "basarisiz".
-std::string isDurumu(const IsKaydi& is, Zaman simdi);
+std::string isDurumu(const IsKaydi& is, DuvarZamani simdi);
 
 class Durum {
   public:
@@ -119,7 +119,7 @@ class Durum {
     void sonuclariDusur(int64_t adet);
 
     Veri anlikGoruntu();
-    Zaman simdi() const { return saat_->simdi(); }
+    DuvarZamani simdi() const { return saat_->duvar(); }
     Sure kira() const { return kira_; }
 
     // Ends every long poll at once and makes later ones return no job.
@@ -134,7 +134,7 @@ class Durum {
     std::optional<size_t> siradakiIs(const std::string& ajanId,
                                      const std::vector<std::string>& bicimler);
     // When the agent's first running lease ends, if any runs.
-    std::optional<Zaman> ilkKiraBitisi(const std::string& ajanId);
+    std::optional<DuvarZamani> ilkKiraBitisi(const std::string& ajanId);
 
     const std::filesystem::path dosya_;
     const std::shared_ptr<Saat> saat_;

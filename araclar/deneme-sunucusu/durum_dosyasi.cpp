@@ -13,12 +13,13 @@ namespace {
 using rapidjson::Value;
 using DosyaYazici = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-int64_t milisaniye(Zaman an) {
+int64_t milisaniye(DuvarZamani an) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(an.time_since_epoch()).count();
 }
 
-Zaman milisaniyeden(int64_t ms) {
-    return Zaman(std::chrono::duration_cast<Zaman::duration>(std::chrono::milliseconds(ms)));
+DuvarZamani milisaniyeden(int64_t ms) {
+    return DuvarZamani(
+        std::chrono::duration_cast<DuvarZamani::duration>(std::chrono::milliseconds(ms)));
 }
 
 void yaz(DosyaYazici& w, const Ajan& a) {
@@ -111,7 +112,7 @@ class Okuyucu {
         const Value* v = bul(o, ad, &Value::IsBool);
         return v && v->GetBool();
     }
-    Zaman an(const Value& o, const char* ad) { return milisaniyeden(tamsayi(o, ad)); }
+    DuvarZamani an(const Value& o, const char* ad) { return milisaniyeden(tamsayi(o, ad)); }
     // Each element of the array `ad` that is an object; anything else is an error.
     template <class F>
     void herNesne(const Value& o, const char* ad, F&& f) {

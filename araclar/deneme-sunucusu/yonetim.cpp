@@ -14,7 +14,7 @@ namespace {
 using httplib::Request;
 using httplib::Response;
 
-std::string anMetni(Zaman an) {
+std::string anMetni(DuvarZamani an) {
     std::time_t t = std::chrono::system_clock::to_time_t(an);
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -65,7 +65,7 @@ std::string yazicilarListesi(const Veri& v) {
     });
 }
 
-std::string islerListesi(const Veri& v, Zaman simdi) {
+std::string islerListesi(const Veri& v, DuvarZamani simdi) {
     return jsonYaz([&](JsonYazici& w) {
         w.StartObject();
         w.Key("isler"), w.StartArray();
