@@ -76,6 +76,19 @@ Hata satirBas(termalCizici& cizici, const termalOlcu& olcu, const termalSatir& s
     return {};
 }
 
+// One strip of the tallest band the document draws, and no taller than a
+// strip: every strip whitens the whole surface, and a document without text
+// lines needs none.
+int64_t yuzeyYuksekligi(const termalBelge& belge) {
+    int64_t enUzunBant = 0;
+    for (const termalAdim& adim : belge.Adimlar) {
+        if (adim.Tur == TermalAdimTuru::cizim) {
+            enUzunBant = std::max(enUzunBant, adim.Satir.Boyut * belge.Olcu.SatirAdimNokta);
+        }
+    }
+    return std::min(enUzunBant, belge.Olcu.SeritYukseklikNokta);
+}
+
 struct Kapanis {
     termalCizici& cizici;
     ~Kapanis() { cizici.Kapat(); }
@@ -109,7 +122,8 @@ Sonuc<std::string> termalRasterHazirla(termalCizici* cizici, const termalBelge& 
     const Kapanis kapat{*cizici};
 
     const termalOlcu& olcu = belge.Olcu;
-    DENE(cizici->Ac(olcu.GenislikNokta, olcu.SeritYukseklikNokta));
+    const int64_t yukseklik = yuzeyYuksekligi(belge);
+    if (yukseklik > 0) DENE(cizici->Ac(olcu.GenislikNokta, yukseklik));
 
     // The limit may be declared as high as 2 GiB; a machine that cannot hold
     // the output refuses it here rather than failing halfway.

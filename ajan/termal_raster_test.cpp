@@ -192,18 +192,29 @@ TEST(TermalRaster, SizesFollowTheLinesSize) {
     EXPECT_EQ(basligi(*cikti), bayt({0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 30, 0x00}));
     EXPECT_EQ(basligi(cikti->substr(8 + 30 * 72)),
               bayt({0x1D, 0x76, 0x30, 0x00, 0x48, 0x00, 90, 0x00}));
-    EXPECT_THAT(cizici.kayit, ElementsAre("Ac 576x100", "SatirCiz A y=0 hucre=12 h=24 bant=30",
+    EXPECT_THAT(cizici.kayit, ElementsAre("Ac 576x90", "SatirCiz A y=0 hucre=12 h=24 bant=30",
                                           "SatirCiz B y=0 hucre=36 h=72 bant=90", "Kapat"));
 }
 
-TEST(TermalRaster, ARawOnlyReceiptStillOpensAndClosesOneSurface) {
+// The surface is only as big as the tallest band: the strip height alone
+// would open 8160 × 65535 pixels (2 GiB) here.
+TEST(TermalRaster, TheSurfaceHoldsOnlyWhatTheDocumentDraws) {
     termalBelge belge = referansBelge();
+    belge.Olcu.GenislikNokta = 8160;
+    belge.Olcu.SeritYukseklikNokta = 65535;
+    SahteCizici cizgili;
+    const Sonuc<std::string> cikti = termalRasterHazirla(&cizgili, belge);
+    ASSERT_TRUE(cikti) << cikti.error().metin();
+    EXPECT_EQ(basligi(cikti->substr(3)), bayt({0x1D, 0x76, 0x30, 0x00, 0xFC, 0x03, 60, 0x00}));
+    EXPECT_EQ(cizgili.kayit.front(), "Ac 8160x60");
+
     belge.Kopya = 2;
+    belge.Olcu.CiktiSiniriBayt = 16;
     belge.Adimlar = {termalAdim{TermalAdimTuru::ham, "ab", {}},
                      termalAdim{TermalAdimTuru::ham, "c", {}}};
-    SahteCizici cizici;
-    EXPECT_EQ(*termalRasterHazirla(&cizici, belge), "abcabc");
-    EXPECT_THAT(cizici.kayit, ElementsAre("Ac 576x24", "Kapat"));
+    SahteCizici hamci;
+    EXPECT_EQ(*termalRasterHazirla(&hamci, belge), "abcabc");
+    EXPECT_THAT(hamci.kayit, ElementsAre("Kapat"));
 }
 
 TEST(TermalRaster, TheSurfaceClosesOnEveryFailure) {
