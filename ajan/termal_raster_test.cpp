@@ -205,9 +205,20 @@ TEST(TermalRaster, SizesFollowTheLinesSize) {
                             "Temizle 90", "SatirCiz B y=0 hucre=36 h=72 bant=90", "Kapat"));
 }
 
-TEST(TermalRaster, ARawOnlyReceiptOpensNoSurface) {
+// The surface is only as big as the tallest band: the strip height alone
+// would open 8160 × 65535 pixels (2 GiB) here; a raw-only receipt opens none.
+TEST(TermalRaster, TheSurfaceHoldsOnlyWhatTheDocumentDraws) {
     termalBelge belge = referansBelge();
+    belge.Olcu.GenislikNokta = 8160;
+    belge.Olcu.SeritYukseklikNokta = 65535;
+    SahteCizici cizgili;
+    const Sonuc<std::string> cikti = termalRasterHazirla(&cizgili, belge);
+    ASSERT_TRUE(cikti) << cikti.error().metin();
+    EXPECT_EQ(basligi(cikti->substr(3)), bayt({0x1D, 0x76, 0x30, 0x00, 0xFC, 0x03, 60, 0x00}));
+    EXPECT_EQ(cizgili.kayit.front(), "Ac 8160x60");
+
     belge.Kopya = 2;
+    belge.Olcu.CiktiSiniriBayt = 16;
     belge.Adimlar = {termalAdim{TermalAdimTuru::ham, "ab", {}},
                      termalAdim{TermalAdimTuru::ham, "c", {}}};
     SahteCizici cizici;

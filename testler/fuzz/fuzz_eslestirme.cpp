@@ -1,0 +1,14 @@
+// The pairing reply.
+#include "ajan/sunucu.hpp"
+#include "testler/fuzz/girdi.hpp"
+#include "testler/fuzz/sabit_yanit.hpp"
+
+using namespace zentrik;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
+    Sunucu s("https://127.0.0.1", "",
+             std::make_unique<fuzz::SabitYanit>(200, fuzz::girdi(veri, boyut)));
+    // Only faults and sanitizer reports count; a refused reply is a fine answer.
+    static_cast<void>(s.Eslestir(Baglam::kok(), "123456", "makine", "1.0"));
+    return 0;
+}
