@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "araclar/deneme-sunucusu/json.hpp"
 #include "testler/gecici_dizin.hpp"
@@ -105,6 +106,40 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
     std::optional<int> kes(Surec& ajan) {
         ajan.sinyalGonder(SIGINT);
         return ajan.bitisiBekle(kSinir);
+    }
+
+    // Queues 448 KiB for the slow printer and returns once the job is in
+    // hand: its first bytes have arrived and it is not printed yet. The
+    // printer takes some 50 KiB a second (its small receive buffer bounds
+    // each step) and the sockets hold a few hundred KiB, so the agent writes
+    // this body for a few seconds, well inside its write deadline.
+    Sonuc<std::string> yavasIsElde(const SanalYazici& y, const std::string& ajanId,
+                                   const std::string& govde) {
+        const std::string id = DENE(sunucu_->isEkle(ajanId, y.hedef(), "HAM", govde));
+        if (!kosuluBekle(
+                [&] {
+                    const auto bin = y.isDosyalari(".bin");
+                    return !bin.empty() && std::filesystem::file_size(bin[0]) > 0;
+                },
+                kSinir)) {
+            return hataDon(Hata("yazici ilk baytlari almadi: " + gunluk()));
+        }
+        if (gunlukte(" basildi: ")) return hataDon(Hata("baski durmadan once bitti: " + gunluk()));
+        return id;
+    }
+
+    // The stopped agent finished the job in hand, reported it printed before
+    // it logged its last line, and the printer has every byte.
+    void elindekiIsBasildi(const SanalYazici& y, const std::string& id, const std::string& govde) {
+        auto sonuc = sunucu_->sonuc(id);
+        ASSERT_TRUE(sonuc) << sonuc.error().metin();
+        ASSERT_TRUE(sonuc->has_value()) << gunluk();
+        EXPECT_TRUE((*sonuc)->basildi);
+        const std::string g = gunluk();
+        EXPECT_NE(g.find("is " + id + " (baski) basildi: 458752 bayt, "), std::string::npos) << g;
+        EXPECT_TRUE(g.ends_with(" durduruldu\n")) << g;
+        ASSERT_TRUE(kosuluBekle([&] { return y.isDosyalari(".txt").size() == 1; }, kSinir));
+        EXPECT_EQ(dosyaIcerigi(y.isDosyalari(".bin")[0]), govde);
     }
 
     GeciciDizin dizin_;
@@ -334,38 +369,17 @@ TEST_P(UctanUca, SunucuDurupYenidenBaslayincaAjanGeriCekilirSonraIsiBasar) {
 }
 
 TEST_P(UctanUca, KesmeYavasBaskiyiBitirirSonucuBildirirVeCikis0Verir) {
-    // The printer takes some 50 KiB a second (its small receive buffer
-    // bounds each step) and the sockets hold a few hundred KiB, so the agent
-    // writes this body for a few seconds, well inside its write deadline.
     auto y = yazici("yavas", 1 << 20);
     ASSERT_TRUE(y) << y.error().metin();
     std::string ajanId;
     auto ajan = eslesmisAjan(ajanId);
     ASSERT_TRUE(ajan) << ajan.error().metin();
-
     const std::string govde = hamGovde(448 * 1024);
-    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    auto id = yavasIsElde(*y, ajanId, govde);
     ASSERT_TRUE(id) << id.error().metin();
-    ASSERT_TRUE(kosuluBekle(
-        [&] {
-            const auto bin = y->isDosyalari(".bin");
-            return !bin.empty() && std::filesystem::file_size(bin[0]) > 0;
-        },
-        kSinir));
-    ASSERT_FALSE(gunlukte(" basildi: ")) << "baski kesmeden once bitti: " << gunluk();
 
     EXPECT_EQ(kes(*ajan), 0);
-    // Reported before the exit, so the service already has it.
-    auto sonuc = sunucu_->sonuc(*id);
-    ASSERT_TRUE(sonuc) << sonuc.error().metin();
-    ASSERT_TRUE(sonuc->has_value()) << gunluk();
-    EXPECT_TRUE((*sonuc)->basildi);
-    const std::string g = gunluk();
-    const size_t basildi = g.find("is " + *id + " (baski) basildi: 458752 bayt, ");
-    EXPECT_NE(basildi, std::string::npos) << g;
-    EXPECT_TRUE(g.ends_with(" durduruldu\n")) << g;
-    ASSERT_TRUE(kosuluBekle([&] { return y->isDosyalari(".txt").size() == 1; }, kSinir));
-    EXPECT_EQ(dosyaIcerigi(y->isDosyalari(".bin")[0]), govde);
+    elindekiIsBasildi(*y, *id, govde);
 }
 
 // Logoff and shutdown, on Windows only: Wine's wineboot ends the session of
@@ -376,6 +390,10 @@ class OturumSonu : public UctanUca {
     Sonuc<Surec> sessizAjan(std::string& ajanId) {
         Surec kurulan = DENE(eslesmisAjan(ajanId));
         if (kes(kurulan) != 0) return hataDon(Hata("kurulan ajan durmadi: " + gunluk()));
+        // The service may still hold the stopped agent's last poll for its
+        // one-second wait, and would lease a job queued meanwhile to that
+        // dead request.
+        std::this_thread::sleep_for(2s);
         Surec a = DENE(ajanBaslat({"-sessiz", "-bekle", "1"}));
         if (!kosuluBekle([&] { return satirSayisi(gunluk(), "yazici listesi bildirildi") == 2; },
                          kSinir)) {
@@ -400,29 +418,13 @@ TEST_P(OturumSonu, ElindekiIsiBitirirSonucuBildirirVeCikis0Verir) {
     std::string ajanId;
     auto ajan = sessizAjan(ajanId);
     ASSERT_TRUE(ajan) << ajan.error().metin();
-
     const std::string govde = hamGovde(448 * 1024);
-    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    auto id = yavasIsElde(*y, ajanId, govde);
     ASSERT_TRUE(id) << id.error().metin();
-    ASSERT_TRUE(kosuluBekle(
-        [&] {
-            const auto bin = y->isDosyalari(".bin");
-            return !bin.empty() && std::filesystem::file_size(bin[0]) > 0;
-        },
-        kSinir));
-    ASSERT_FALSE(gunlukte(" basildi: ")) << "baski oturum kapanmadan once bitti: " << gunluk();
 
     EXPECT_EQ(oturumuKapat(), 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
     EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
-    auto sonuc = sunucu_->sonuc(*id);
-    ASSERT_TRUE(sonuc) << sonuc.error().metin();
-    ASSERT_TRUE(sonuc->has_value()) << gunluk();
-    EXPECT_TRUE((*sonuc)->basildi);
-    const std::string g = gunluk();
-    EXPECT_NE(g.find("is " + *id + " (baski) basildi: 458752 bayt, "), std::string::npos) << g;
-    EXPECT_TRUE(g.ends_with(" durduruldu\n")) << g;
-    ASSERT_TRUE(kosuluBekle([&] { return y->isDosyalari(".txt").size() == 1; }, kSinir));
-    EXPECT_EQ(dosyaIcerigi(y->isDosyalari(".bin")[0]), govde);
+    elindekiIsBasildi(*y, *id, govde);
 }
 
 TEST_P(OturumSonu, IsYokkenCikis0Verir) {
