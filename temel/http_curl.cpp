@@ -20,9 +20,11 @@ namespace {
 // cancellation wakes it earlier, and curl's own timers cut it for the deadline.
 constexpr int kUyanmaAraligiMs = 1000;
 
+// Its result is not needed here: after a failed global init the easy and multi
+// handles cannot be made either, and every request reports that.
 void curlBaslat() {
     static const CURLcode sonuc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)sonuc;
+    static_cast<void>(sonuc);
 }
 
 struct SlistSil {
