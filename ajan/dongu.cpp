@@ -137,7 +137,6 @@ class Dongu {
             gunluk_.yaz(isAdi(is) +
                         " daha once basilmisti, yeniden basilmiyor; yalniz sonuc bildiriliyor");
         } else {
-            // The run context is not passed on: a print that has started is never interrupted.
             baskiHatasi = is.asanGovdeMetni > 0 ? govdeSiniriHatasi(is) : bellekleBas(is);
             if (baskiHatasi) {
                 gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
