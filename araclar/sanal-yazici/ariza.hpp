@@ -22,7 +22,7 @@ const char* arizaAdi(Ariza a);
 
 // How long the printer refuses connections after a `reddet`: longer than
 // a sender takes to come back with its next job.
-inline constexpr std::chrono::milliseconds reddetmeSuresi{300};
+inline constexpr std::chrono::milliseconds reddetmeSuresi{50};
 
 class ArizaSecici {
   public:
