@@ -183,22 +183,37 @@ void SanalYazici::calistir(const Baglam& b) {
             uyu(b, kAdim);
             continue;
         }
+        const auto hizmetEt = [&](int baglanti, Ariza ariza) {
+            auto bitti = std::make_shared<std::atomic<bool>>(false);
+            isciler.push_back({std::thread([this, b, baglanti, bitti, ariza] {
+                                   baglantiyiIsle(b, baglanti, ariza);
+                                   *bitti = true;
+                               }),
+                               bitti});
+        };
         if (!bekle(soket_, POLLIN)) continue;
         const int baglanti = accept4(soket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (baglanti < 0) continue;
         const Ariza ariza = a_.ariza ? a_.ariza->sec() : Ariza::yok;
-        // Refusing before this job is served, so whoever waits for it to
-        // finish meets the refusal.
-        if (ariza == Ariza::reddet) dinlemeyiBirak();
-        auto bitti = std::make_shared<std::atomic<bool>>(false);
-        isciler.push_back({std::thread([this, b, baglanti, bitti, ariza] {
-                               baglantiyiIsle(b, baglanti, ariza);
-                               *bitti = true;
-                           }),
-                           bitti});
+        if (ariza == Ariza::reddet) {
+            // The connections the kernel has taken already may have had all
+            // their bytes accepted, so they are served; closing the
+            // listening socket would reset them behind their senders' backs.
+            // Refusing before this job is served, so whoever waits for it to
+            // finish meets the refusal.
+            for (int bekleyen; (bekleyen = bekleyeniAl()) >= 0;) hizmetEt(bekleyen, Ariza::yok);
+            dinlemeyiBirak();
+        }
+        hizmetEt(baglanti, ariza);
         if (ariza == Ariza::reddet) yenidenDinle(b);
     }
     for (Isci& i : isciler) i.t.join();
+}
+
+int SanalYazici::bekleyeniAl() {
+    pollfd p{soket_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return -1;
+    return accept4(soket_, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
 // A connection the kernel has taken can no longer be refused, so the

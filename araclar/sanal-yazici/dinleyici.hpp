@@ -72,6 +72,8 @@ class SanalYazici {
     // A refusal: the listening socket makes way for one that does not
     // listen, and listens again after reddetmeSuresi.
     void dinlemeyiBirak();
+    // A connection already waiting to be accepted; -1 when there is none.
+    int bekleyeniAl();
     void yenidenDinle(const Baglam& b);
     // Writes the listing and the paper of a job whose bytes are kept.
     void cozVeKaydet(IsKaydi& k, const std::string& is);

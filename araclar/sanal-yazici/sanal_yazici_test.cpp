@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "ajan/yazici_tcp.hpp"
@@ -235,6 +236,26 @@ TEST(SanalYaziciArizasi, ReddetmeBirSureSurer) {
     std::this_thread::sleep_for(reddetmeSuresi + 200ms);
     EXPECT_TRUE(tcpBas(y.hedef(), "uc", 5s, 10s).bos());
     EXPECT_EQ(dosyaIcerigi(y.yol("is-0001.bin")), "bir");
+}
+
+TEST(SanalYaziciArizasi, ReddetmedenOnceGelenlerBasilir) {
+    const test::GeciciDizin dizin;
+    Ayarlar a{"127.0.0.1:0", dizin.yol(), Kip::oku, 2048, {}, {}, {}};
+    a.ariza = ArizaSecici::olustur("reddet=1", 1).value();
+    std::unique_ptr<SanalYazici> y = SanalYazici::ac(std::move(a)).value();
+    const TcpAdresi hedef{"127.0.0.1", y->port(), std::to_string(y->port())};
+    // Both are taken by the kernel and sent before the printer accepts one.
+    ASSERT_TRUE(tcpBas(hedef, "bir", 5s, 10s).bos());
+    ASSERT_TRUE(tcpBas(hedef, "iki", 5s, 10s).bos());
+    Baglam b = Baglam::kok();
+    std::thread t([&] { y->calistir(b); });
+    std::this_thread::sleep_for(reddetmeSuresi + 200ms);
+    b.iptal();
+    t.join();
+    // Numbered as their threads get to them.
+    EXPECT_EQ((std::set<std::string>{dosyaIcerigi(dizin.yol("is-0001.bin")),
+                                     dosyaIcerigi(dizin.yol("is-0002.bin"))}),
+              (std::set<std::string>{"bir", "iki"}));
 }
 
 TEST(SanalYaziciArizasi, YavasOkunanIsTamGelir) {
