@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     }
     a.isSayisi = static_cast<int>(isSayisi);
     a.fisSatiri = static_cast<int>(fisSatiri);
-    a.arizali = !arizasiz;
+    // Idle, nothing is to be measured but the agent's own waiting.
+    a.arizali = !arizasiz && bosta == 0;
     a.tohum = static_cast<uint64_t>(tohum);
     a.yenidenBaslat = yenidenBaslat;
     a.bostaSaniye = bosta;

@@ -53,6 +53,11 @@ const std::string yaziciArizalari = "reddet=0.002,sifirla=0.004,yavas=0.004";
 // The slow reader's pace: a 16 KiB job takes a quarter of a second, the
 // largest jobs more than the sender's 10 s write limit.
 constexpr int64_t yavasHiz = 65536;
+// Under load the agent polls with a short wait, so the run's last jobs are
+// not held up by a poll that came just before them, and reports its printers
+// every minute, so that endpoint's faults come up too. Idle, it runs as it
+// does in a shop: with its defaults.
+const std::vector<std::string> yukluAjan = {"-bekle", "5", "-yazici-bildirim-dk", "1"};
 
 double ms(DuvarSaati::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -245,8 +250,9 @@ Hata Kosu::hazirla() {
     sunucu_.emplace(DENE(DenemeSunucusu::baslat(a_.dizin, kira, sunucuEk)));
     yazici_.emplace(DENE(SanalYazici::baslat(a_.dizin, "oku", yavasHiz, yaziciEk)));
     const std::string kod = DENE(sunucu_->kod());
-    DENE(ajan_.baslat(
-        {"-sunucu", sunucu_->adres(), "-kod", kod, "-bekle", "5", "-yazici-bildirim-dk", "1"}));
+    std::vector<std::string> ajanEk = {"-sunucu", sunucu_->adres(), "-kod", kod};
+    if (a_.bostaSaniye == 0) ajanEk.insert(ajanEk.end(), yukluAjan.begin(), yukluAjan.end());
+    DENE(ajan_.baslat(ajanEk));
     DENE(ajan_.hazirBekle());
     ajanId_ = ajan_.ajanId();
     if (ajanId_.empty()) return Hata("ajanin kimligi okunamadi");
@@ -268,7 +274,7 @@ Hata Kosu::isleriVer() {
         if (a_.yenidenBaslat && std::chrono::steady_clock::now() >= sonrakiOldurme) {
             ajan_.oldur();
             oldurmeler_.push_back(DuvarSaati::now());
-            DENE(ajan_.baslat({"-bekle", "5", "-yazici-bildirim-dk", "1"}));
+            DENE(ajan_.baslat(yukluAjan));
             sonrakiOldurme =
                 std::chrono::steady_clock::now() +
                 std::chrono::milliseconds(std::uniform_int_distribution<int>(1000, 6000)(u));
@@ -350,15 +356,19 @@ Sonuc<bool> Kosu::denetle() {
             if (!basilanlar.empty()) gecikmeler.push_back(ms(basilanlar.front()->an - kuyrukAni));
             if (basilanlar.size() > 1) {
                 ++cift;
-                // Printed, then the agent killed before any other print: the
-                // result of this one cannot have reached the service.
+                // Printed, and the agent killed before it printed anything
+                // else: its result cannot have reached the service. The
+                // printer may still be reading a job its sender died after
+                // writing, so the kill may come a little before the print.
                 const auto ilk = basilanlar.front()->an;
                 const auto oldurme = std::find_if(oldurmeler_.begin(), oldurmeler_.end(),
-                                                  [&](auto t) { return t >= ilk; });
-                if (oldurme != oldurmeler_.end() &&
-                    std::upper_bound(baskiAnlari.begin(), baskiAnlari.end(), ilk) ==
-                        std::lower_bound(baskiAnlari.begin(), baskiAnlari.end(), *oldurme)) {
-                    ++aciklanan;
+                                                  [&](auto t) { return t >= ilk - 1s; });
+                if (oldurme != oldurmeler_.end()) {
+                    const auto [alt, ust] = std::minmax(ilk, *oldurme);
+                    const auto arada =
+                        std::upper_bound(baskiAnlari.begin(), baskiAnlari.end(), ust) -
+                        std::lower_bound(baskiAnlari.begin(), baskiAnlari.end(), alt);
+                    if (arada <= 1) ++aciklanan;
                 }
             }
             const auto s = sonuclar.isler.find(id);
