@@ -63,6 +63,21 @@ void yariyaKadarGonder(httplib::Response& y) {
     });
 }
 
+// Answered before the handler, a request's body is never read; a client
+// that sent its next request on the same connection would have it read as
+// that request's start. So the reply goes out whole and the connection
+// closes after it.
+void butunGonderipKapat(httplib::Response& y) {
+    auto govde = std::make_shared<std::string>(std::move(y.body));
+    y.body.clear();
+    const std::string tur = y.get_header_value("Content-Type");
+    y.headers.erase("Content-Type");
+    y.set_content_provider(govde->size(), tur, [govde](size_t, size_t, httplib::DataSink& sink) {
+        sink.write(govde->data(), govde->size());
+        return false;
+    });
+}
+
 }  // namespace
 
 const char* ucAdi(Uc uc) {
@@ -136,6 +151,7 @@ httplib::Server::HandlerResponse ArizaKatmani::oncesi(const httplib::Request& r,
         case SunucuArizasi::hata500:
             say(*uc, a);
             hataYanitla(y, 500, "deneme arizasi");
+            butunGonderipKapat(y);
             return httplib::Server::HandlerResponse::Handled;
         case SunucuArizasi::onceKes:
             say(*uc, a);

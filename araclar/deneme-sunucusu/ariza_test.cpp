@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "araclar/deneme-sunucusu/servis.hpp"
 
@@ -23,7 +26,8 @@ class ArizaliServis {
         belirtec_ = e.belirtec;
         isId_ = durum_->isEkle(e.ajanId, "tcp:127.0.0.1:9100", "HAM", "fis").value();
         servis_ = std::make_unique<Servis>(*durum_, ariza_.get());
-        http_ = std::make_unique<httplib::Client>("127.0.0.1", servis_->baslat(0).value());
+        port_ = servis_->baslat(0).value();
+        http_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
         http_->set_read_timeout(5);
     }
     ~ArizaliServis() { servis_->durdur(); }
@@ -35,6 +39,7 @@ class ArizaliServis {
     }
     IsKaydi is() { return durum_->anlikGoruntu().isler.at(0); }
     std::string ozet() const { return ariza_->ozet(); }
+    int port() const { return port_; }
 
   private:
     httplib::Headers yetki() const { return {{"Authorization", "Bearer " + belirtec_}}; }
@@ -44,6 +49,7 @@ class ArizaliServis {
     std::unique_ptr<Servis> servis_;
     std::unique_ptr<httplib::Client> http_;
     std::string belirtec_, isId_;
+    int port_ = 0;
 };
 
 // The whole reply to the first poll of a job, as the service gives it.
@@ -61,6 +67,37 @@ TEST(SunucuArizasi, Hata500HicbirSeyYapmaz) {
     EXPECT_EQ(y->body, R"({"hata":"deneme arizasi"})");
     EXPECT_EQ(s.is().teslimSayisi, 0);
     EXPECT_EQ(s.ozet(), "ariza sayilari: isler/500=1");
+}
+
+TEST(SunucuArizasi, Hata500BaglantiyiKapatir) {
+    ArizaliServis s(Uc::sonuc, "500=1");
+    const int soket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adres{};
+    adres.sin_family = AF_INET;
+    adres.sin_port = htons(static_cast<uint16_t>(s.port()));
+    adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(soket, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
+    const std::string bas =
+        "POST /ajan/isler/is-1/sonuc HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+        "Content-Length: 18\r\n\r\n";
+    const std::string govde = "{\"basildi\":true}\r\n";
+    ASSERT_EQ(send(soket, bas.data(), bas.size(), 0), static_cast<ssize_t>(bas.size()));
+    // The body comes after the whole 500, as a client that sends it apart may send it.
+    char tampon[4096];
+    std::string gelen;
+    while (!gelen.ends_with("{\"hata\":\"deneme arizasi\"}")) {
+        const ssize_t n = recv(soket, tampon, sizeof tampon, 0);
+        ASSERT_GT(n, 0) << gelen;
+        gelen.append(tampon, static_cast<size_t>(n));
+    }
+    EXPECT_TRUE(gelen.starts_with("HTTP/1.1 500 ")) << gelen;
+    send(soket, govde.data(), govde.size(), MSG_NOSIGNAL);
+    // Nothing more: not a 400 for the unread body taken as the next request.
+    std::string sonra;
+    for (ssize_t n; (n = recv(soket, tampon, sizeof tampon, 0)) > 0;)
+        sonra.append(tampon, static_cast<size_t>(n));
+    close(soket);
+    EXPECT_EQ(sonra, "");
 }
 
 TEST(SunucuArizasi, OnceKesilenIstekYapilmaz) {
