@@ -236,6 +236,7 @@ class Kosu {
     std::vector<std::pair<std::string, DuvarSaati::time_point>> isler_;
     std::vector<DuvarSaati::time_point> oldurmeler_;
     SurecOlcumu bas_, isinma_, son_;
+    std::vector<int64_t> rssYolu_;
     std::chrono::steady_clock::time_point basAn_, sonAn_;
 };
 
@@ -262,7 +263,7 @@ Hata Kosu::hazirla() {
 
 Hata Kosu::isleriVer() {
     std::mt19937_64 u(a_.tohum);
-    auto sonrakiOldurme = std::chrono::steady_clock::now() + 3s;
+    auto sonrakiOldurme = std::chrono::steady_clock::now() + 500ms;
     const size_t isinma = std::max<size_t>(1, static_cast<size_t>(a_.isSayisi) / 10);
     bool isindi = false;
     for (int no = 1; no <= a_.isSayisi;) {
@@ -271,13 +272,20 @@ Hata Kosu::isleriVer() {
             DENE(ajanOlc(isinma_));
             isindi = true;
         }
+        // The resident size at every tenth of the jobs, to tell a leak
+        // (growing with the jobs) from memory the allocator keeps.
+        if (!a_.yenidenBaslat && ajan_.islenenSayisi() >= isinma * (rssYolu_.size() + 1)) {
+            SurecOlcumu o;
+            DENE(ajanOlc(o));
+            rssYolu_.push_back(o.rssKb);
+        }
         if (a_.yenidenBaslat && std::chrono::steady_clock::now() >= sonrakiOldurme) {
             ajan_.oldur();
             oldurmeler_.push_back(DuvarSaati::now());
             DENE(ajan_.baslat(yukluAjan));
             sonrakiOldurme =
                 std::chrono::steady_clock::now() +
-                std::chrono::milliseconds(std::uniform_int_distribution<int>(1000, 6000)(u));
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 1500)(u));
         }
         if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
         if (isler_.size() - std::min(isler_.size(), ajan_.islenenSayisi()) >= enCokBekleyen) {
@@ -417,6 +425,9 @@ Sonuc<bool> Kosu::denetle() {
             satir("ajan CPU", sayi(isBasina, 3) + " ms / is");
             satir("ajan RSS (baslangic / isinma / son)",
                   mb(bas_.rssKb) + " / " + mb(isinma_.rssKb) + " / " + mb(son_.rssKb));
+            std::string yol;
+            for (int64_t kb : rssYolu_) yol += (yol.empty() ? "" : " ") + sayi(kb / 1024.0, 2);
+            satir("ajan RSS her onda birde (MB)", yol);
             satir("ajan ozel bellek (baslangic / isinma / son)",
                   ozel(bas_) + " / " + ozel(isinma_) + " / " + ozel(son_));
             if (a_.isSayisi >= 1000) {
