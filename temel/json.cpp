@@ -15,6 +15,11 @@ void JsonAlanlar::metin(std::string_view ad, std::string& hedef) {
     alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Metin, .metin = &hedef});
 }
 
+void JsonAlanlar::metin(std::string_view ad, std::string& hedef, uint64_t sinir) {
+    alanlar_.push_back(
+        Alan{.ad = std::string(ad), .tur = Tur::Metin, .metin = &hedef, .sinir = sinir});
+}
+
 void JsonAlanlar::mantiksal(std::string_view ad, bool& hedef) {
     alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Mantiksal, .mantiksal = &hedef});
 }
@@ -98,6 +103,10 @@ class Okuyucu final : public JsonDinleyici {
         if (atlaniyor()) return {};
         const Alan* a = alan();
         if (a != nullptr && a->tur == Tur::Metin) {
+            if (m.kesik) {
+                return Hata(tirnakli(alanYolu()) + " alani " + std::to_string(a->sinir) +
+                            " bayt sinirini asiyor");
+            }
             a->metin->assign(m.deger);
             return {};
         }

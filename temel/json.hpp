@@ -42,7 +42,8 @@ struct Alan {
     std::string ad;
     Tur tur;
     std::string* metin = nullptr;  // Metin, Bayt
-    // Bayt: the longest text kept; the length of a longer one goes to `asanBoy`.
+    // The longest text kept. Metin: a longer one is an error; Bayt: its length
+    // goes to `asanBoy`.
     uint64_t sinir = UINT64_MAX;
     uint64_t* asanBoy = nullptr;
     bool* mantiksal = nullptr;
@@ -62,6 +63,9 @@ struct Alan {
 class JsonAlanlar {
   public:
     void metin(std::string_view ad, std::string& hedef);
+    // The same, for a text of at most `sinir` bytes; a longer one is an error
+    // and is never held whole.
+    void metin(std::string_view ad, std::string& hedef, uint64_t sinir);
     void mantiksal(std::string_view ad, bool& hedef);
     void tamsayi(std::string_view ad, int64_t& hedef);
     // Bytes as strict standard base64 text.

@@ -46,6 +46,20 @@ Hata kutuCoz(std::string_view metin, Kutu& k) {
     });
 }
 
+TEST(JsonOku, SinirliMetinUzununuTutmaz) {
+    std::string kisa;
+    std::string sonra;
+    const auto alanlar = [&](JsonAlanlar& f) {
+        f.metin("kisa", kisa, 3);
+        f.metin("sonra", sonra);
+    };
+    ASSERT_FALSE(jsonCoz(R"({"kisa":"abc","sonra":"x"})", JsonKipi::kati, alanlar));
+    EXPECT_EQ(kisa, "abc");
+    EXPECT_EQ(sonra, "x");
+    EXPECT_EQ(jsonCoz(R"({"kisa":"abcd","sonra":"x"})", JsonKipi::kati, alanlar).metin(),
+              "json cozulemedi: bayt 14: \"kisa\" alani 3 bayt sinirini asiyor");
+}
+
 TEST(JsonOku, AlanlariDoldurur) {
     Kayit k;
     ASSERT_FALSE(
