@@ -418,6 +418,92 @@ TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
     EXPECT_EQ(raporlar[0]["yazicilar"][0]["durum"].metin(), "kagit-yok");
 }
 
+// A state file as earlier versions of the service laid it out (four-space
+// indentation) is read as it is.
+TEST_F(DenemeSunucusu, OncekiDuzendekiDurumDosyasiOkunur) {
+    durdur();
+    const std::string eski = R"({
+    "sonAjanNo": 2,
+    "sonIsNo": 7,
+    "kodOzetleri": [
+        "c0d3"
+    ],
+    "ajanlar": [
+        {
+            "id": "ajan-2",
+            "belirtecOzeti": "0ze7",
+            "makineAdi": "kasa-2",
+            "surum": "v1",
+            "eslesmeAn": 1700000000123
+        }
+    ],
+    "raporlar": [
+        {
+            "ajanId": "ajan-2",
+            "surum": "v1",
+            "an": 1700000001000,
+            "yazicilar": [
+                {
+                    "ad": "Kasa",
+                    "durum": "hazir"
+                }
+            ]
+        }
+    ],
+    "isler": [
+        {
+            "id": "is-7",
+            "ajanId": "ajan-2",
+            "hedef": "tcp:127.0.0.1:9100",
+            "bicim": "HAM",
+            "govde": "bWVyaGFiYQ==",
+            "jeton": "j7",
+            "eklenmeAn": 1700000002000,
+            "teslimSayisi": 3,
+            "kiraBitis": 1700000062000,
+            "sonuc": {
+                "basildi": false,
+                "hata": "kagit yok",
+                "an": 1700000003000
+            }
+        }
+    ]
+}
+)";
+    ASSERT_FALSE(dosyaYaz((dizin_ / "durum.json").string(), eski));
+    baslat();
+    const auto ms = [](DuvarZamani an) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(an.time_since_epoch()).count();
+    };
+    const Veri v = durum_->anlikGoruntu();
+    EXPECT_EQ(v.sonAjanNo, 2u);
+    EXPECT_EQ(v.sonIsNo, 7u);
+    EXPECT_EQ(v.kodOzetleri, std::vector<std::string>{"c0d3"});
+    ASSERT_EQ(v.ajanlar.size(), 1u);
+    EXPECT_EQ(v.ajanlar[0].id, "ajan-2");
+    EXPECT_EQ(v.ajanlar[0].belirtecOzeti, "0ze7");
+    EXPECT_EQ(v.ajanlar[0].makineAdi, "kasa-2");
+    EXPECT_EQ(ms(v.ajanlar[0].eslesmeAn), 1700000000123);
+    ASSERT_EQ(v.raporlar.size(), 1u);
+    EXPECT_EQ(ms(v.raporlar[0].an), 1700000001000);
+    ASSERT_EQ(v.raporlar[0].yazicilar.size(), 1u);
+    EXPECT_EQ(v.raporlar[0].yazicilar[0].durum, "hazir");
+    ASSERT_EQ(v.isler.size(), 1u);
+    const IsKaydi& is = v.isler[0];
+    EXPECT_EQ(is.govde, "merhaba");
+    EXPECT_EQ(is.jeton, "j7");
+    EXPECT_EQ(is.teslimSayisi, 3);
+    EXPECT_EQ(ms(is.kiraBitis), 1700000062000);
+    ASSERT_TRUE(is.sonuc.has_value());
+    EXPECT_FALSE(is.sonuc->basildi);
+    EXPECT_EQ(is.sonuc->hata, "kagit yok");
+    EXPECT_EQ(ms(is.sonuc->an), 1700000003000);
+    // The next ids go on from the stored counters.
+    const Sonuc<std::string> yeni = durum_->isEkle("ajan-2", "tcp:h:1", "HAM", "x");
+    ASSERT_TRUE(yeni) << yeni.error().metin();
+    EXPECT_EQ(*yeni, "is-8");
+}
+
 TEST_F(DenemeSunucusu, BozukDurumDosyasiOkunmazVeEzilmez) {
     durdur();
     ASSERT_FALSE(dosyaYaz((dizin_ / "durum.json").string(), "{bozuk"));
@@ -464,8 +550,33 @@ TEST_F(DenemeSunucusu, KomutSatiriCalisanSunucuyuSurer) {
     EXPECT_EQ(cikti, "is-2\n");
     EXPECT_EQ(durum_->anlikGoruntu().isler.at(1).govde, "");
 
+    // The lists are shown indented, members in the order the service gives them.
     ASSERT_EQ(calistir({"isler"}, cikti, hata), 0);
-    EXPECT_NE(cikti.find("\"durum\": \"sirada\""), std::string::npos) << cikti;
+    EXPECT_EQ(cikti, R"({
+  "isler": [
+    {
+      "id": "is-1",
+      "ajanId": "ajan-1",
+      "hedef": "spooler:Kasa",
+      "bicim": "TERMAL",
+      "boyut": 11,
+      "durum": "sirada",
+      "teslimSayisi": 0,
+      "eklenmeAn": "2025-12-18T00:00:00Z"
+    },
+    {
+      "id": "is-2",
+      "ajanId": "ajan-1",
+      "hedef": "tcp:h:1",
+      "bicim": "HAM",
+      "boyut": 0,
+      "durum": "sirada",
+      "teslimSayisi": 0,
+      "eklenmeAn": "2025-12-18T00:00:00Z"
+    }
+  ]
+}
+)");
 
     EXPECT_EQ(calistir({"is", "-ajan", "ajan-9", "-hedef", "tcp:h:1", "-metin", "x"}, cikti, hata),
               1);
