@@ -110,6 +110,42 @@ TEST(JsonOku, TamsayiSinirlari) {
     EXPECT_EQ(k.sayi, 0);
 }
 
+// A member whose absence must be told from an empty value.
+TEST(JsonOku, GeldiIsaretiUyeninVarliginiSoyler) {
+    struct Istek {
+        std::string kod;
+        bool basildi = false;
+        int64_t adet = 0;
+        bool kodGeldi = false, basildiGeldi = false, adetGeldi = false;
+    };
+    const auto coz = [](std::string_view metin, Istek& i) {
+        return jsonCoz(metin, JsonKipi::kati, [&](JsonAlanlar& f) {
+            f.metin("kod", i.kod, i.kodGeldi);
+            f.mantiksal("basildi", i.basildi, i.basildiGeldi);
+            f.tamsayi("adet", i.adet, i.adetGeldi);
+        });
+    };
+    Istek yok;
+    ASSERT_FALSE(coz(R"({"baska":"x"})", yok));
+    EXPECT_FALSE(yok.kodGeldi || yok.basildiGeldi || yok.adetGeldi);
+
+    Istek bos;
+    ASSERT_FALSE(coz(R"({"KOD":"","basildi":false,"adet":0})", bos));
+    EXPECT_TRUE(bos.kodGeldi && bos.basildiGeldi && bos.adetGeldi);
+
+    Istek sonraNull;
+    ASSERT_FALSE(coz(R"({"kod":"a","kod":null,"basildi":true,"basildi":null,"adet":1,"adet":null})",
+                     sonraNull));
+    EXPECT_FALSE(sonraNull.kodGeldi || sonraNull.basildiGeldi || sonraNull.adetGeldi);
+    EXPECT_EQ(sonraNull.kod, "");
+
+    // A value of the wrong type is an error, not an absent member.
+    Istek yanlis;
+    EXPECT_EQ(coz(R"({"kod":5})", yanlis).metin(),
+              "json cozulemedi: bayt 8: \"kod\" alani metin olmali");
+    EXPECT_FALSE(yanlis.kodGeldi);
+}
+
 TEST(JsonOku, IcNesneVeNesneDizisi) {
     Kutu k;
     ASSERT_FALSE(kutuCoz(R"({"etiket":"e","ic":{"ad":"i","sayi":3},
@@ -278,6 +314,34 @@ TEST(JsonYaz, SiktirVeVerilenSiradaYazar) {
         y.anahtar("bos").dizi([] {});
     });
     EXPECT_EQ(y.cikti(), R"({"b":true,"a":"x","liste":[{"ad":"p"},{},false],"bos":[]})");
+}
+
+TEST(JsonYaz, TamsayiVeHazirDeger) {
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("en kucuk").tamsayi(INT64_MIN);
+        y.anahtar("liste").dizi([&] {
+            y.tamsayi(0);
+            y.ham("1.5e3");
+            y.ham("null");
+        });
+        y.anahtar("ham").ham(R"({"a":[1]})");
+    });
+    EXPECT_EQ(y.cikti(),
+              R"({"en kucuk":-9223372036854775808,"liste":[0,1.5e3,null],"ham":{"a":[1]}})");
+
+    JsonYazar g(true);
+    g.nesne([&] {
+        g.anahtar("n").tamsayi(42);
+        g.anahtar("d").dizi([&] { g.ham("-0"); });
+    });
+    EXPECT_EQ(g.cikti(),
+              "{\n"
+              "  \"n\": 42,\n"
+              "  \"d\": [\n"
+              "    -0\n"
+              "  ]\n"
+              "}");
 }
 
 TEST(JsonYaz, Kacislar) {
