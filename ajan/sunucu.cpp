@@ -1,6 +1,7 @@
 #include "ajan/sunucu.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "temel/http.hpp"
 #include "temel/json.hpp"
@@ -14,6 +15,8 @@ const Hata errBelirtecReddedildi("sunucu belirteci reddetti (401); yeniden esles
 
 namespace {
 
+const Hata errYanitBellegi("yanit icin bellek yetmedi");
+
 constexpr Sure kZamanAsimi = 15s;
 // An error body is never read further than this.
 constexpr size_t kHataGovdesiSiniri = 4096;
@@ -21,6 +24,9 @@ constexpr size_t kHataGovdesiSiniri = 4096;
 // that holds that many: a longer text is not kept.
 constexpr uint64_t kIsGovdesiSiniri = uint64_t{64} << 20;
 constexpr uint64_t kIsGovdesiMetinSiniri = 4 * ((kIsGovdesiSiniri + 2) / 3);
+// A job's other texts are short names and tokens; this only keeps a reply
+// from costing memory by a length nobody checked.
+constexpr uint64_t kIsMetniSiniri = 64 * 1024;
 // A longer wait is cut here, so that adding it to the clock cannot overflow.
 constexpr int64_t kEnUzunBeklemeSaniye = int64_t{100} * 365 * 24 * 3600;
 
@@ -61,13 +67,24 @@ Hata sunucuHatasi(const Sunucu::Yanit& y) {
 }
 
 void isAlanlari(JsonAlanlar& f, Is& is) {
-    f.metin("id", is.Id);
-    f.metin("tur", is.Tur);
-    f.metin("hedef", is.Hedef);
+    f.metin("id", is.Id, kIsMetniSiniri);
+    f.metin("tur", is.Tur, kIsMetniSiniri);
+    f.metin("hedef", is.Hedef, kIsMetniSiniri);
     f.bayt("govde", is.Govde, kIsGovdesiMetinSiniri, is.asanGovdeMetni);
-    f.metin("jeton", is.Jeton);
+    f.metin("jeton", is.Jeton, kIsMetniSiniri);
     f.tamsayi("kiraMs", is.KiraMs);
-    f.metin("bicim", is.Bicim);
+    f.metin("bicim", is.Bicim, kIsMetniSiniri);
+}
+
+// Runs inside the transport, where no exception may pass. Whatever a reply
+// holds is bounded by the fields' limits; running out of memory all the same
+// fails this reply, and the loop tries again later.
+Hata belleginYettigince(JsonCozucu& cozucu, std::string_view parca) {
+    try {
+        return cozucu.besle(parca);
+    } catch (const std::bad_alloc&) {
+        return errYanitBellegi;
+    }
 }
 
 }  // namespace
@@ -103,7 +120,7 @@ Sonuc<Sunucu::Yanit> Sunucu::istek(const Baglam& b, const char* yontem, const st
         .govdeAlici = [&](int durum, std::string_view parca) {
             if (durum == basariDurumu) {
                 if (cozucu == nullptr) return false;
-                y.cozmeHatasi = cozucu->besle(parca);
+                y.cozmeHatasi = belleginYettigince(*cozucu, parca);
                 return !y.cozmeHatasi && !cozucu->bitti();
             }
             if (durum == 401) return false;

@@ -279,12 +279,22 @@ TEST_F(SunucuTest, IsYanitiHatalari) {
         {R"({"isler":[{"hedef":"h","jeton":"j"}]})", "is yaniti eksik alan tasiyor"},
         {R"({"isler":[{"id":"1","jeton":"j"}]})", "is yaniti eksik alan tasiyor"},
         {R"({"isler":[null,{"id":"1","hedef":"h","jeton":"j"}]})", "is yaniti eksik alan tasiyor"},
+        {R"({"isler":[{"id":"1","hedef":"h","jeton":")" + std::string(65537, 'j') + R"("}]})",
+         "is yaniti cozulemedi: json cozulemedi: bayt 65579: \"isler[0].jeton\" alani 65536 "
+         "bayt sinirini asiyor"},
     };
     for (const auto& [govde, beklenen] : durumlar) {
         auto is = isYaniti(govde);
         ASSERT_FALSE(is) << govde.substr(0, 80);
         EXPECT_EQ(is.error().metin(), beklenen);
     }
+
+    // A text at its limit is kept whole.
+    const std::string uzunId(65536, 'i');
+    auto sinirda = isYaniti(R"({"isler":[{"id":")" + uzunId + R"(","hedef":"h","jeton":"j"}]})");
+    ASSERT_TRUE(sinirda) << sinirda.error().metin();
+    ASSERT_TRUE(sinirda->has_value());
+    EXPECT_EQ((*sinirda)->Id, uzunId);
 
     // Deep nesting under a member the agent does not know is skipped, not refused.
     auto is = isYaniti(R"({"isler":[{"x":)" + derin + R"(,"id":"1","hedef":"h","jeton":"j"}]})");

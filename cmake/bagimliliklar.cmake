@@ -28,11 +28,6 @@ if(WIN32)
   target_include_directories(zentrik_test_bagimliliklari INTERFACE
                              ${CMAKE_SOURCE_DIR}/testler/winsock_httplib)
 else()
-  # The development service and the end-to-end tests that read its lists;
-  # the agent itself reads JSON with its own lexer (temel/json_sozcuk).
-  find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
-  add_library(zentrik_rapidjson INTERFACE)
-  target_compile_definitions(zentrik_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
   find_package(CURL REQUIRED)
   find_package(Freetype REQUIRED)
   find_package(Fontconfig REQUIRED)

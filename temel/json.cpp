@@ -15,12 +15,32 @@ void JsonAlanlar::metin(std::string_view ad, std::string& hedef) {
     alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Metin, .metin = &hedef});
 }
 
+void JsonAlanlar::metin(std::string_view ad, std::string& hedef, uint64_t sinir) {
+    alanlar_.push_back(
+        Alan{.ad = std::string(ad), .tur = Tur::Metin, .metin = &hedef, .sinir = sinir});
+}
+
 void JsonAlanlar::mantiksal(std::string_view ad, bool& hedef) {
     alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Mantiksal, .mantiksal = &hedef});
 }
 
 void JsonAlanlar::tamsayi(std::string_view ad, int64_t& hedef) {
     alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Tamsayi, .tamsayi = &hedef});
+}
+
+void JsonAlanlar::metin(std::string_view ad, std::string& hedef, bool& geldi) {
+    metin(ad, hedef);
+    alanlar_.back().geldi = &geldi;
+}
+
+void JsonAlanlar::mantiksal(std::string_view ad, bool& hedef, bool& geldi) {
+    mantiksal(ad, hedef);
+    alanlar_.back().geldi = &geldi;
+}
+
+void JsonAlanlar::tamsayi(std::string_view ad, int64_t& hedef, bool& geldi) {
+    tamsayi(ad, hedef);
+    alanlar_.back().geldi = &geldi;
 }
 
 void JsonAlanlar::bayt(std::string_view ad, std::string& hedef) {
@@ -81,6 +101,7 @@ class Okuyucu final : public JsonDinleyici {
         const Alan* a = alan();
         if (a == nullptr || a->tur != Tur::Mantiksal) return yanlisTur();
         *a->mantiksal = b;
+        geldi(*a, true);
         return {};
     }
 
@@ -91,6 +112,7 @@ class Okuyucu final : public JsonDinleyici {
         const std::optional<int64_t> n = m.kesik ? std::nullopt : jsonTamsayisi(m.deger);
         if (!n) return Hata(tirnakli(alanYolu()) + " alani 64 bitlik tamsayi olmali");
         *a->tamsayi = *n;
+        geldi(*a, true);
         return {};
     }
 
@@ -98,7 +120,12 @@ class Okuyucu final : public JsonDinleyici {
         if (atlaniyor()) return {};
         const Alan* a = alan();
         if (a != nullptr && a->tur == Tur::Metin) {
+            if (m.kesik) {
+                return Hata(tirnakli(alanYolu()) + " alani " + std::to_string(a->sinir) +
+                            " bayt sinirini asiyor");
+            }
             a->metin->assign(m.deger);
+            geldi(*a, true);
             return {};
         }
         if (a != nullptr && a->tur == Tur::Bayt) {
@@ -204,7 +231,12 @@ class Okuyucu final : public JsonDinleyici {
         return {};
     }
 
+    static void geldi(const Alan& a, bool b) {
+        if (a.geldi != nullptr) *a.geldi = b;
+    }
+
     static void bosalt(const Alan& a) {
+        geldi(a, false);
         switch (a.tur) {
             case Tur::Metin:
             case Tur::Bayt:
@@ -303,6 +335,14 @@ JsonYazar& JsonYazar::metin(std::string_view s) {
 JsonYazar& JsonYazar::mantiksal(bool b) {
     degerOncesi();
     cikti_ += b ? "true" : "false";
+    return *this;
+}
+
+JsonYazar& JsonYazar::tamsayi(int64_t n) { return ham(std::to_string(n)); }
+
+JsonYazar& JsonYazar::ham(std::string_view json) {
+    degerOncesi();
+    cikti_ += json;
     return *this;
 }
 

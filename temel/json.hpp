@@ -42,7 +42,10 @@ struct Alan {
     std::string ad;
     Tur tur;
     std::string* metin = nullptr;  // Metin, Bayt
-    // Bayt: the longest text kept; the length of a longer one goes to `asanBoy`.
+    // Metin, Mantiksal, Tamsayi: whether the member came with a value.
+    bool* geldi = nullptr;
+    // The longest text kept. Metin: a longer one is an error; Bayt: its length
+    // goes to `asanBoy`.
     uint64_t sinir = UINT64_MAX;
     uint64_t* asanBoy = nullptr;
     bool* mantiksal = nullptr;
@@ -62,8 +65,17 @@ struct Alan {
 class JsonAlanlar {
   public:
     void metin(std::string_view ad, std::string& hedef);
+    // The same, for a text of at most `sinir` bytes; a longer one is an error
+    // and is never held whole.
+    void metin(std::string_view ad, std::string& hedef, uint64_t sinir);
     void mantiksal(std::string_view ad, bool& hedef);
     void tamsayi(std::string_view ad, int64_t& hedef);
+    // The same, for a member whose absence the caller must tell from an
+    // empty value: `geldi` turns true with a value and false with null, and
+    // stays as it was when the member is not there.
+    void metin(std::string_view ad, std::string& hedef, bool& geldi);
+    void mantiksal(std::string_view ad, bool& hedef, bool& geldi);
+    void tamsayi(std::string_view ad, int64_t& hedef, bool& geldi);
     // Bytes as strict standard base64 text.
     void bayt(std::string_view ad, std::string& hedef);
     // The same, for a text of at most `sinir` bytes. A longer one is neither
@@ -166,6 +178,10 @@ class JsonYazar {
     JsonYazar& anahtar(std::string_view ad);
     JsonYazar& metin(std::string_view s);
     JsonYazar& mantiksal(bool b);
+    JsonYazar& tamsayi(int64_t n);
+    // A value that is already JSON text (a number as it was read, null),
+    // written as it is.
+    JsonYazar& ham(std::string_view json);
 
     const std::string& cikti() const { return cikti_; }
 

@@ -46,6 +46,20 @@ Hata kutuCoz(std::string_view metin, Kutu& k) {
     });
 }
 
+TEST(JsonOku, SinirliMetinUzununuTutmaz) {
+    std::string kisa;
+    std::string sonra;
+    const auto alanlar = [&](JsonAlanlar& f) {
+        f.metin("kisa", kisa, 3);
+        f.metin("sonra", sonra);
+    };
+    ASSERT_FALSE(jsonCoz(R"({"kisa":"abc","sonra":"x"})", JsonKipi::kati, alanlar));
+    EXPECT_EQ(kisa, "abc");
+    EXPECT_EQ(sonra, "x");
+    EXPECT_EQ(jsonCoz(R"({"kisa":"abcd","sonra":"x"})", JsonKipi::kati, alanlar).metin(),
+              "json cozulemedi: bayt 14: \"kisa\" alani 3 bayt sinirini asiyor");
+}
+
 TEST(JsonOku, AlanlariDoldurur) {
     Kayit k;
     ASSERT_FALSE(
@@ -94,6 +108,42 @@ TEST(JsonOku, TamsayiSinirlari) {
     EXPECT_EQ(k.sayi, std::numeric_limits<int64_t>::max());
     ASSERT_FALSE(kayitCoz(R"({"sayi":-0})", k));
     EXPECT_EQ(k.sayi, 0);
+}
+
+// A member whose absence must be told from an empty value.
+TEST(JsonOku, GeldiIsaretiUyeninVarliginiSoyler) {
+    struct Istek {
+        std::string kod;
+        bool basildi = false;
+        int64_t adet = 0;
+        bool kodGeldi = false, basildiGeldi = false, adetGeldi = false;
+    };
+    const auto coz = [](std::string_view metin, Istek& i) {
+        return jsonCoz(metin, JsonKipi::kati, [&](JsonAlanlar& f) {
+            f.metin("kod", i.kod, i.kodGeldi);
+            f.mantiksal("basildi", i.basildi, i.basildiGeldi);
+            f.tamsayi("adet", i.adet, i.adetGeldi);
+        });
+    };
+    Istek yok;
+    ASSERT_FALSE(coz(R"({"baska":"x"})", yok));
+    EXPECT_FALSE(yok.kodGeldi || yok.basildiGeldi || yok.adetGeldi);
+
+    Istek bos;
+    ASSERT_FALSE(coz(R"({"KOD":"","basildi":false,"adet":0})", bos));
+    EXPECT_TRUE(bos.kodGeldi && bos.basildiGeldi && bos.adetGeldi);
+
+    Istek sonraNull;
+    ASSERT_FALSE(coz(R"({"kod":"a","kod":null,"basildi":true,"basildi":null,"adet":1,"adet":null})",
+                     sonraNull));
+    EXPECT_FALSE(sonraNull.kodGeldi || sonraNull.basildiGeldi || sonraNull.adetGeldi);
+    EXPECT_EQ(sonraNull.kod, "");
+
+    // A value of the wrong type is an error, not an absent member.
+    Istek yanlis;
+    EXPECT_EQ(coz(R"({"kod":5})", yanlis).metin(),
+              "json cozulemedi: bayt 8: \"kod\" alani metin olmali");
+    EXPECT_FALSE(yanlis.kodGeldi);
 }
 
 TEST(JsonOku, IcNesneVeNesneDizisi) {
@@ -264,6 +314,34 @@ TEST(JsonYaz, SiktirVeVerilenSiradaYazar) {
         y.anahtar("bos").dizi([] {});
     });
     EXPECT_EQ(y.cikti(), R"({"b":true,"a":"x","liste":[{"ad":"p"},{},false],"bos":[]})");
+}
+
+TEST(JsonYaz, TamsayiVeHazirDeger) {
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("en kucuk").tamsayi(INT64_MIN);
+        y.anahtar("liste").dizi([&] {
+            y.tamsayi(0);
+            y.ham("1.5e3");
+            y.ham("null");
+        });
+        y.anahtar("ham").ham(R"({"a":[1]})");
+    });
+    EXPECT_EQ(y.cikti(),
+              R"({"en kucuk":-9223372036854775808,"liste":[0,1.5e3,null],"ham":{"a":[1]}})");
+
+    JsonYazar g(true);
+    g.nesne([&] {
+        g.anahtar("n").tamsayi(42);
+        g.anahtar("d").dizi([&] { g.ham("-0"); });
+    });
+    EXPECT_EQ(g.cikti(),
+              "{\n"
+              "  \"n\": 42,\n"
+              "  \"d\": [\n"
+              "    -0\n"
+              "  ]\n"
+              "}");
 }
 
 TEST(JsonYaz, Kacislar) {

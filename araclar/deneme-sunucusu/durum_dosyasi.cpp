@@ -1,17 +1,12 @@
 #include "araclar/deneme-sunucusu/durum_dosyasi.hpp"
 
-#include <rapidjson/prettywriter.h>
-
-#include "araclar/deneme-sunucusu/json.hpp"
 #include "temel/dosya.hpp"
+#include "temel/json_agac.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::deneme {
 
 namespace {
-
-using rapidjson::Value;
-using DosyaYazici = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 int64_t milisaniye(DuvarZamani an) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(an.time_since_epoch()).count();
@@ -22,120 +17,119 @@ DuvarZamani milisaniyeden(int64_t ms) {
         std::chrono::duration_cast<DuvarZamani::duration>(std::chrono::milliseconds(ms)));
 }
 
-void yaz(DosyaYazici& w, const Ajan& a) {
-    w.StartObject();
-    w.Key("id"), w.String(a.id);
-    w.Key("belirtecOzeti"), w.String(a.belirtecOzeti);
-    w.Key("makineAdi"), w.String(a.makineAdi);
-    w.Key("surum"), w.String(a.surum);
-    w.Key("eslesmeAn"), w.Int64(milisaniye(a.eslesmeAn));
-    w.EndObject();
+void yaz(JsonYazar& y, const Ajan& a) {
+    y.nesne([&] {
+        y.anahtar("id").metin(a.id);
+        y.anahtar("belirtecOzeti").metin(a.belirtecOzeti);
+        y.anahtar("makineAdi").metin(a.makineAdi);
+        y.anahtar("surum").metin(a.surum);
+        y.anahtar("eslesmeAn").tamsayi(milisaniye(a.eslesmeAn));
+    });
 }
 
-void yaz(DosyaYazici& w, const YaziciRaporu& r) {
-    w.StartObject();
-    w.Key("ajanId"), w.String(r.ajanId);
-    w.Key("surum"), w.String(r.surum);
-    w.Key("an"), w.Int64(milisaniye(r.an));
-    w.Key("yazicilar"), w.StartArray();
-    for (const auto& y : r.yazicilar) {
-        w.StartObject();
-        w.Key("ad"), w.String(y.ad);
-        w.Key("durum"), w.String(y.durum);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
+void yaz(JsonYazar& y, const YaziciRaporu& r) {
+    y.nesne([&] {
+        y.anahtar("ajanId").metin(r.ajanId);
+        y.anahtar("surum").metin(r.surum);
+        y.anahtar("an").tamsayi(milisaniye(r.an));
+        y.anahtar("yazicilar").dizi([&] {
+            for (const auto& yazici : r.yazicilar) {
+                y.nesne([&] {
+                    y.anahtar("ad").metin(yazici.ad);
+                    y.anahtar("durum").metin(yazici.durum);
+                });
+            }
+        });
+    });
 }
 
-void yaz(DosyaYazici& w, const IsKaydi& is) {
-    w.StartObject();
-    w.Key("id"), w.String(is.id);
-    w.Key("ajanId"), w.String(is.ajanId);
-    w.Key("hedef"), w.String(is.hedef);
-    w.Key("bicim"), w.String(is.bicim);
-    w.Key("govde"), w.String(base64Kodla(is.govde));
-    w.Key("jeton"), w.String(is.jeton);
-    w.Key("eklenmeAn"), w.Int64(milisaniye(is.eklenmeAn));
-    w.Key("teslimSayisi"), w.Int64(is.teslimSayisi);
-    w.Key("kiraBitis"), w.Int64(milisaniye(is.kiraBitis));
-    if (is.sonuc) {
-        w.Key("sonuc"), w.StartObject();
-        w.Key("basildi"), w.Bool(is.sonuc->basildi);
-        w.Key("hata"), w.String(is.sonuc->hata);
-        w.Key("an"), w.Int64(milisaniye(is.sonuc->an));
-        w.EndObject();
-    }
-    w.EndObject();
+void yaz(JsonYazar& y, const IsKaydi& is) {
+    y.nesne([&] {
+        y.anahtar("id").metin(is.id);
+        y.anahtar("ajanId").metin(is.ajanId);
+        y.anahtar("hedef").metin(is.hedef);
+        y.anahtar("bicim").metin(is.bicim);
+        y.anahtar("govde").metin(base64Kodla(is.govde));
+        y.anahtar("jeton").metin(is.jeton);
+        y.anahtar("eklenmeAn").tamsayi(milisaniye(is.eklenmeAn));
+        y.anahtar("teslimSayisi").tamsayi(is.teslimSayisi);
+        y.anahtar("kiraBitis").tamsayi(milisaniye(is.kiraBitis));
+        if (is.sonuc) {
+            y.anahtar("sonuc").nesne([&] {
+                y.anahtar("basildi").mantiksal(is.sonuc->basildi);
+                y.anahtar("hata").metin(is.sonuc->hata);
+                y.anahtar("an").tamsayi(milisaniye(is.sonuc->an));
+            });
+        }
+    });
 }
 
 template <class T>
-void diziYaz(DosyaYazici& w, const char* ad, const std::vector<T>& ogeler) {
-    w.Key(ad), w.StartArray();
-    for (const auto& o : ogeler) yaz(w, o);
-    w.EndArray();
+void diziYaz(JsonYazar& y, const char* ad, const std::vector<T>& ogeler) {
+    y.anahtar(ad).dizi([&] {
+        for (const auto& o : ogeler) yaz(y, o);
+    });
 }
 
+// The counters are far below 2^63, so they go as signed integers.
 std::string belge(const Veri& v) {
-    rapidjson::StringBuffer tampon;
-    DosyaYazici w(tampon);
-    w.StartObject();
-    w.Key("sonAjanNo"), w.Uint64(v.sonAjanNo);
-    w.Key("sonIsNo"), w.Uint64(v.sonIsNo);
-    w.Key("kodOzetleri"), w.StartArray();
-    for (const auto& k : v.kodOzetleri) w.String(k);
-    w.EndArray();
-    diziYaz(w, "ajanlar", v.ajanlar);
-    diziYaz(w, "raporlar", v.raporlar);
-    diziYaz(w, "isler", v.isler);
-    w.EndObject();
-    return std::string(tampon.GetString(), tampon.GetSize()) + "\n";
+    JsonYazar y(true);
+    y.nesne([&] {
+        y.anahtar("sonAjanNo").tamsayi(static_cast<int64_t>(v.sonAjanNo));
+        y.anahtar("sonIsNo").tamsayi(static_cast<int64_t>(v.sonIsNo));
+        y.anahtar("kodOzetleri").dizi([&] {
+            for (const auto& k : v.kodOzetleri) y.metin(k);
+        });
+        diziYaz(y, "ajanlar", v.ajanlar);
+        diziYaz(y, "raporlar", v.raporlar);
+        diziYaz(y, "isler", v.isler);
+    });
+    return y.cikti() + "\n";
 }
 
 // Reads members of a known shape; the first member of a wrong type is
 // remembered and turns the whole file into an error.
 class Okuyucu {
   public:
-    std::string metin(const Value& o, const char* ad) {
-        const Value* v = bul(o, ad, &Value::IsString);
-        return v ? std::string(v->GetString(), v->GetStringLength()) : std::string();
+    std::string metin(const JsonDeger& o, const char* ad) {
+        return bul(o, ad, JsonTuru::metin).metin().value_or("");
     }
-    int64_t tamsayi(const Value& o, const char* ad) {
-        const Value* v = bul(o, ad, &Value::IsInt64);
-        return v ? v->GetInt64() : 0;
+    int64_t tamsayi(const JsonDeger& o, const char* ad) {
+        const JsonDeger& v = bul(o, ad, JsonTuru::sayi);
+        if (v.tur() != JsonTuru::sayi) return 0;
+        const std::optional<int64_t> n = v.tamsayi();
+        if (!n) hatali(ad);
+        return n.value_or(0);
     }
-    uint64_t sayac(const Value& o, const char* ad) {
-        const Value* v = bul(o, ad, &Value::IsUint64);
-        return v ? v->GetUint64() : 0;
+    uint64_t sayac(const JsonDeger& o, const char* ad) {
+        const int64_t n = tamsayi(o, ad);
+        if (n < 0) hatali(ad);
+        return n < 0 ? 0 : static_cast<uint64_t>(n);
     }
-    bool mantik(const Value& o, const char* ad) {
-        const Value* v = bul(o, ad, &Value::IsBool);
-        return v && v->GetBool();
+    bool mantik(const JsonDeger& o, const char* ad) {
+        return bul(o, ad, JsonTuru::mantiksal).mantiksal().value_or(false);
     }
-    DuvarZamani an(const Value& o, const char* ad) { return milisaniyeden(tamsayi(o, ad)); }
+    DuvarZamani an(const JsonDeger& o, const char* ad) { return milisaniyeden(tamsayi(o, ad)); }
     // Each element of the array `ad` that is an object; anything else is an error.
     template <class F>
-    void herNesne(const Value& o, const char* ad, F&& f) {
-        const Value* v = bul(o, ad, &Value::IsArray);
-        if (!v) return;
-        for (const auto& e : v->GetArray()) {
-            if (!e.IsObject()) {
+    void herNesne(const JsonDeger& o, const char* ad, F&& f) {
+        for (const JsonDeger& e : bul(o, ad, JsonTuru::dizi).ogeler()) {
+            if (e.tur() != JsonTuru::nesne) {
                 hatali(ad);
                 return;
             }
             f(e);
         }
     }
-    std::vector<std::string> metinler(const Value& o, const char* ad) {
+    std::vector<std::string> metinler(const JsonDeger& o, const char* ad) {
         std::vector<std::string> s;
-        const Value* v = bul(o, ad, &Value::IsArray);
-        if (!v) return s;
-        for (const auto& e : v->GetArray()) {
-            if (!e.IsString()) {
+        for (const JsonDeger& e : bul(o, ad, JsonTuru::dizi).ogeler()) {
+            std::optional<std::string> m = e.metin();
+            if (!m) {
                 hatali(ad);
                 break;
             }
-            s.emplace_back(e.GetString(), e.GetStringLength());
+            s.push_back(std::move(*m));
         }
         return s;
     }
@@ -146,18 +140,21 @@ class Okuyucu {
     std::string hata;
 
   private:
-    const Value* bul(const Value& o, const char* ad, bool (Value::*tur)() const) {
-        const Value* v = uye(o, ad);
-        if (v == nullptr || v->IsNull()) return nullptr;
-        if (!(v->*tur)()) {
+    // The member, or null when it is absent, null or of another type (the
+    // last an error).
+    const JsonDeger& bul(const JsonDeger& o, const char* ad, JsonTuru tur) {
+        static const JsonDeger yok;
+        const JsonDeger& v = o[ad];
+        if (v.tur() == JsonTuru::bos) return v;
+        if (v.tur() != tur) {
             hatali(ad);
-            return nullptr;
+            return yok;
         }
         return v;
     }
 };
 
-IsKaydi isOku(Okuyucu& o, const Value& e) {
+IsKaydi isOku(Okuyucu& o, const JsonDeger& e) {
     IsKaydi is;
     is.id = o.metin(e, "id");
     is.ajanId = o.metin(e, "ajanId");
@@ -173,33 +170,33 @@ IsKaydi isOku(Okuyucu& o, const Value& e) {
     } else {
         o.hatali("govde");
     }
-    if (const Value* s = uye(e, "sonuc"); s && s->IsObject()) {
-        is.sonuc = IsSonucu{o.mantik(*s, "basildi"), o.metin(*s, "hata"), o.an(*s, "an")};
+    if (const JsonDeger& s = e["sonuc"]; s.tur() == JsonTuru::nesne) {
+        is.sonuc = IsSonucu{o.mantik(s, "basildi"), o.metin(s, "hata"), o.an(s, "an")};
     }
     return is;
 }
 
 Sonuc<Veri> coz(const std::string& icerik) {
-    const rapidjson::Document d = DENE(jsonCoz(icerik));
-    if (!d.IsObject()) return hataDon(Hata("json nesnesi degil"));
+    const JsonDeger d = DENE(JsonDeger::coz(icerik));
+    if (d.tur() != JsonTuru::nesne) return hataDon(Hata("json nesnesi degil"));
     Okuyucu o;
     Veri v;
     v.sonAjanNo = o.sayac(d, "sonAjanNo");
     v.sonIsNo = o.sayac(d, "sonIsNo");
     v.kodOzetleri = o.metinler(d, "kodOzetleri");
-    o.herNesne(d, "ajanlar", [&](const Value& e) {
+    o.herNesne(d, "ajanlar", [&](const JsonDeger& e) {
         v.ajanlar.push_back(Ajan{o.metin(e, "id"), o.metin(e, "belirtecOzeti"),
                                  o.metin(e, "makineAdi"), o.metin(e, "surum"),
                                  o.an(e, "eslesmeAn")});
     });
-    o.herNesne(d, "raporlar", [&](const Value& e) {
+    o.herNesne(d, "raporlar", [&](const JsonDeger& e) {
         YaziciRaporu r{o.metin(e, "ajanId"), o.metin(e, "surum"), o.an(e, "an"), {}};
-        o.herNesne(e, "yazicilar", [&](const Value& y) {
+        o.herNesne(e, "yazicilar", [&](const JsonDeger& y) {
             r.yazicilar.push_back(YaziciDurumu{o.metin(y, "ad"), o.metin(y, "durum")});
         });
         v.raporlar.push_back(std::move(r));
     });
-    o.herNesne(d, "isler", [&](const Value& e) { v.isler.push_back(isOku(o, e)); });
+    o.herNesne(d, "isler", [&](const JsonDeger& e) { v.isler.push_back(isOku(o, e)); });
     if (!o.hata.empty()) return hataDon(Hata(o.hata));
     return v;
 }

@@ -1,17 +1,17 @@
 #include "araclar/deneme-sunucusu/komutlar.hpp"
 
 #include <httplib.h>
-#include <rapidjson/prettywriter.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <functional>
 
 #include "araclar/deneme-sunucusu/durum.hpp"
-#include "araclar/deneme-sunucusu/json.hpp"
 #include "araclar/deneme-sunucusu/servis.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/dosya.hpp"
+#include "temel/json.hpp"
+#include "temel/json_agac.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::deneme {
@@ -78,13 +78,21 @@ void ajanTanimla(BayrakKumesi& k, Secenekler& s) {
 }
 
 std::string guzelYaz(const std::string& json) {
-    auto d = jsonCoz(json);
+    auto d = JsonDeger::coz(json);
     if (!d) return json + "\n";
-    rapidjson::StringBuffer tampon;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(tampon);
-    w.SetIndent(' ', 2);
-    d->Accept(w);
-    return std::string(tampon.GetString(), tampon.GetSize()) + "\n";
+    JsonYazar y(true);
+    d->yaz(y);
+    return y.cikti() + "\n";
+}
+
+// A text member of a reply; nothing when the reply has none.
+std::optional<std::string> yanitMetni(const std::string& yanit, const char* uyeAdi) {
+    std::string deger;
+    bool geldi = false;
+    const Hata h =
+        jsonCoz(yanit, JsonKipi::hosgoren, [&](JsonAlanlar& f) { f.metin(uyeAdi, deger, geldi); });
+    if (h || !geldi) return std::nullopt;
+    return deger;
 }
 
 // One request to the running service; the reply body when it is a success.
@@ -101,16 +109,13 @@ Sonuc<std::string> yonet(const Secenekler& s, const std::string& yol,
     }
     if (y->status / 100 == 2) return y->body;
     std::string metin = "sunucu " + std::to_string(y->status);
-    if (auto d = jsonCoz(y->body); d) {
-        if (auto h = metinUye(*d, "hata"); h && !h->empty()) metin += ": " + *h;
-    }
+    if (auto h = yanitMetni(y->body, "hata"); h && !h->empty()) metin += ": " + *h;
     return hataDon(Hata(metin));
 }
 
 // Writes `uyeAdi` of the reply on a line of its own, so scripts can take it.
 Hata uyeYaz(Sonuc<std::string> yanit, const char* uyeAdi, std::ostream& cikti) {
-    auto d = jsonCoz(DENE(std::move(yanit)));
-    auto deger = d ? metinUye(*d, uyeAdi) : std::nullopt;
+    const auto deger = yanitMetni(DENE(std::move(yanit)), uyeAdi);
     if (!deger) return Hata("yanit anlasilamadi");
     cikti << *deger << "\n";
     return {};
@@ -133,15 +138,14 @@ Sonuc<std::pair<std::string, std::string>> isGovdesi(const Secenekler& s) {
 Hata isEkle(const Secenekler& s, std::ostream& cikti) {
     if (!s.verildi("ajan") || !s.verildi("hedef")) return Hata("-ajan ve -hedef gerekli");
     const auto [bicim, govde] = DENE(isGovdesi(s));
-    std::string istek = jsonYaz([&](JsonYazici& w) {
-        w.StartObject();
-        w.Key("ajanId"), w.String(s.ajan);
-        w.Key("hedef"), w.String(s.hedef);
-        w.Key("bicim"), w.String(bicim);
-        w.Key("govde"), w.String(base64Kodla(govde));
-        w.EndObject();
+    JsonYazar istek;
+    istek.nesne([&] {
+        istek.anahtar("ajanId").metin(s.ajan);
+        istek.anahtar("hedef").metin(s.hedef);
+        istek.anahtar("bicim").metin(bicim);
+        istek.anahtar("govde").metin(base64Kodla(govde));
     });
-    return uyeYaz(yonet(s, "/yonetim/isler", istek), "id", cikti);
+    return uyeYaz(yonet(s, "/yonetim/isler", istek.cikti()), "id", cikti);
 }
 
 Hata sonuclariDusur(const Secenekler& s) {

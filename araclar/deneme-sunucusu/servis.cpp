@@ -1,6 +1,5 @@
 #include "araclar/deneme-sunucusu/servis.hpp"
 
-#include "araclar/deneme-sunucusu/json.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::deneme {
@@ -34,35 +33,46 @@ std::vector<std::string> virgulleBol(const std::string& s) {
     return parcalar;
 }
 
-Sonuc<std::vector<YaziciDurumu>> yazicilariOku(const rapidjson::Value& govde) {
+Sonuc<std::vector<YaziciDurumu>> yazicilariOku(const Request& r, std::string& surum) {
+    struct Gelen {
+        YaziciDurumu yazici;
+        bool adGeldi = false, durumGeldi = false;
+    };
+    std::vector<Gelen> gelenler;
+    DENE(govdeOku(r, [&](JsonAlanlar& f) {
+        f.metin("surum", surum);
+        f.nesneDizisi("yazicilar", gelenler, [](JsonAlanlar& g, Gelen& y) {
+            g.metin("ad", y.yazici.ad, y.adGeldi);
+            g.metin("durum", y.yazici.durum, y.durumGeldi);
+        });
+    }));
     std::vector<YaziciDurumu> liste;
-    const auto* dizi = uye(govde, "yazicilar");
-    if (dizi == nullptr || dizi->IsNull()) return liste;
-    if (!dizi->IsArray()) return hataDon(Hata("yazicilar dizi degil", errGecersizIstek));
-    for (const auto& y : dizi->GetArray()) {
-        auto ad = metinUye(y, "ad");
-        auto durum = metinUye(y, "durum");
-        if (!ad || !durum) return hataDon(Hata("yazici ad ve durum tasimali", errGecersizIstek));
-        liste.push_back(YaziciDurumu{*ad, *durum});
+    for (Gelen& g : gelenler) {
+        if (!g.adGeldi || !g.durumGeldi) {
+            return hataDon(Hata("yazici ad ve durum tasimali", errGecersizIstek));
+        }
+        liste.push_back(std::move(g.yazici));
     }
     return liste;
 }
 
 std::string isYanitiYaz(const IsKaydi& is, Sure kira) {
     const auto kiraMs = std::chrono::duration_cast<std::chrono::milliseconds>(kira).count();
-    return jsonYaz([&](JsonYazici& w) {
-        w.StartObject();
-        w.Key("isler"), w.StartArray(), w.StartObject();
-        w.Key("id"), w.String(is.id);
-        w.Key("tur"), w.String("baski");
-        w.Key("hedef"), w.String(is.hedef);
-        w.Key("govde"), w.String(base64Kodla(is.govde));
-        w.Key("jeton"), w.String(is.jeton);
-        w.Key("kiraMs"), w.Int64(kiraMs);
-        w.Key("bicim"), w.String(is.bicim);
-        w.EndObject(), w.EndArray();
-        w.EndObject();
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("isler").dizi([&] {
+            y.nesne([&] {
+                y.anahtar("id").metin(is.id);
+                y.anahtar("tur").metin("baski");
+                y.anahtar("hedef").metin(is.hedef);
+                y.anahtar("govde").metin(base64Kodla(is.govde));
+                y.anahtar("jeton").metin(is.jeton);
+                y.anahtar("kiraMs").tamsayi(kiraMs);
+                y.anahtar("bicim").metin(is.bicim);
+            });
+        });
     });
+    return y.cikti();
 }
 
 }  // namespace
@@ -81,12 +91,9 @@ int durumKodu(const Hata& h) {
 
 void hataYanitla(Response& y, int durum, const std::string& metin) {
     y.status = durum;
-    y.set_content(jsonYaz([&](JsonYazici& w) {
-                      w.StartObject();
-                      w.Key("hata"), w.String(metin);
-                      w.EndObject();
-                  }),
-                  "application/json");
+    JsonYazar govde;
+    govde.nesne([&] { govde.anahtar("hata").metin(metin); });
+    y.set_content(govde.cikti(), "application/json");
 }
 
 void hataYanitla(Response& y, const Hata& h) { hataYanitla(y, durumKodu(h), h.metin()); }
@@ -96,12 +103,11 @@ void jsonYanitla(Response& y, std::string govde) {
     y.set_content(std::move(govde), "application/json");
 }
 
-Sonuc<rapidjson::Document> nesneGovde(const Request& r) {
-    auto d = jsonCoz(r.body);
-    if (!d)
-        return hataDon(Hata::sar("govde cozulemedi: ", Hata(d.error().metin(), errGecersizIstek)));
-    if (!d->IsObject()) return hataDon(Hata("govde json nesnesi degil", errGecersizIstek));
-    return d;
+Hata govdeOku(const Request& r, const std::function<void(JsonAlanlar&)>& alanlar) {
+    if (Hata h = jsonCoz(r.body, JsonKipi::kati, alanlar)) {
+        return Hata::sar("govde cozulemedi: ", Hata(h.metin(), errGecersizIstek));
+    }
+    return {};
 }
 
 Servis::Servis(Durum& durum, ArizaKatmani* ariza) : durum_(durum) {
@@ -153,29 +159,31 @@ httplib::Server::Handler Servis::yetkili(AjanIsleyici f) {
 
 void Servis::ajanYollariniKur() {
     http_.Post("/ajan/eslestir", [this](const Request& r, Response& y) {
-        auto d = nesneGovde(r);
-        if (!d) return hataYanitla(y, d.error());
-        auto kod = metinUye(*d, "kod");
-        if (!kod) return hataYanitla(y, 400, "kod gerekli");
-        auto e = durum_.eslestir(*kod, metinUye(*d, "makineAdi").value_or(""),
-                                 metinUye(*d, "surum").value_or(""));
+        std::string kod, makineAdi, surum;
+        bool kodGeldi = false;
+        Hata h = govdeOku(r, [&](JsonAlanlar& f) {
+            f.metin("kod", kod, kodGeldi);
+            f.metin("makineAdi", makineAdi);
+            f.metin("surum", surum);
+        });
+        if (h) return hataYanitla(y, h);
+        if (!kodGeldi) return hataYanitla(y, 400, "kod gerekli");
+        auto e = durum_.eslestir(kod, std::move(makineAdi), std::move(surum));
         if (!e) return hataYanitla(y, e.error());
-        jsonYanitla(y, jsonYaz([&](JsonYazici& w) {
-                        w.StartObject();
-                        w.Key("ajanBelirteci"), w.String(e->belirtec);
-                        w.Key("ajanId"), w.String(e->ajanId);
-                        w.EndObject();
-                    }));
+        JsonYazar govde;
+        govde.nesne([&] {
+            govde.anahtar("ajanBelirteci").metin(e->belirtec);
+            govde.anahtar("ajanId").metin(e->ajanId);
+        });
+        jsonYanitla(y, govde.cikti());
     });
 
     http_.Put("/ajan/yazicilar",
               yetkili([this](const std::string& ajanId, const Request& r, Response& y) {
-                  auto d = nesneGovde(r);
-                  if (!d) return hataYanitla(y, d.error());
-                  auto yazicilar = yazicilariOku(*d);
+                  std::string surum;
+                  auto yazicilar = yazicilariOku(r, surum);
                   if (!yazicilar) return hataYanitla(y, yazicilar.error());
-                  Hata h = durum_.yazicilariKaydet(ajanId, metinUye(*d, "surum").value_or(""),
-                                                   std::move(*yazicilar));
+                  Hata h = durum_.yazicilariKaydet(ajanId, std::move(surum), std::move(*yazicilar));
                   if (h) return hataYanitla(y, h);
                   y.status = 204;
               }));
@@ -201,15 +209,20 @@ void Servis::ajanYollariniKur() {
 
     http_.Post(R"(/ajan/isler/([^/]+)/sonuc)",
                yetkili([this](const std::string& ajanId, const Request& r, Response& y) {
-                   auto d = nesneGovde(r);
-                   if (!d) return hataYanitla(y, d.error());
-                   const auto* basildi = uye(*d, "basildi");
-                   auto jeton = metinUye(*d, "jeton");
-                   if (basildi == nullptr || !basildi->IsBool() || !jeton) {
+                   bool basildi = false, basildiGeldi = false, jetonGeldi = false;
+                   std::string jeton, hata;
+                   if (Hata h = govdeOku(r, [&](JsonAlanlar& f) {
+                           f.mantiksal("basildi", basildi, basildiGeldi);
+                           f.metin("jeton", jeton, jetonGeldi);
+                           f.metin("hata", hata);
+                       })) {
+                       return hataYanitla(y, h);
+                   }
+                   if (!basildiGeldi || !jetonGeldi) {
                        return hataYanitla(y, 400, "basildi ve jeton gerekli");
                    }
-                   Hata h = durum_.sonucKaydet(ajanId, r.matches[1], *jeton, basildi->GetBool(),
-                                               metinUye(*d, "hata").value_or(""));
+                   Hata h =
+                       durum_.sonucKaydet(ajanId, r.matches[1], jeton, basildi, std::move(hata));
                    if (h) return hataYanitla(y, h);
                    y.status = 204;
                }));

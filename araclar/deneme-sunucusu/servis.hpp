@@ -4,7 +4,6 @@
 #pragma once
 
 #include <httplib.h>
-#include <rapidjson/document.h>
 
 #include <atomic>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "araclar/deneme-sunucusu/ariza.hpp"
 #include "araclar/deneme-sunucusu/durum.hpp"
+#include "temel/json.hpp"
 
 namespace zentrik::deneme {
 
@@ -52,7 +52,8 @@ int durumKodu(const Hata& h);
 void hataYanitla(httplib::Response& y, int durum, const std::string& metin);
 void hataYanitla(httplib::Response& y, const Hata& h);
 void jsonYanitla(httplib::Response& y, std::string govde);
-// The request body as a JSON object, or an error for 400.
-Sonuc<rapidjson::Document> nesneGovde(const httplib::Request& r);
+// Reads the request body, a JSON object, into the fields `alanlar`
+// declares; an error for 400.
+Hata govdeOku(const httplib::Request& r, const std::function<void(JsonAlanlar&)>& alanlar);
 
 }  // namespace zentrik::deneme

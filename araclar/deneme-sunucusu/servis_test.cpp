@@ -7,9 +7,9 @@
 #include <future>
 #include <sstream>
 
-#include "araclar/deneme-sunucusu/json.hpp"
 #include "araclar/deneme-sunucusu/komutlar.hpp"
 #include "temel/dosya.hpp"
+#include "temel/json_agac.hpp"
 #include "testler/sanal_saat.hpp"
 
 namespace zentrik::deneme {
@@ -30,10 +30,10 @@ struct VerilenIs {
 
 std::string dosyaIcerigi(const fs::path& yol) { return dosyaOku(yol.string()).value_or(""); }
 
-rapidjson::Document coz(const std::string& metin) {
-    auto d = jsonCoz(metin);
+JsonDeger coz(const std::string& metin) {
+    auto d = JsonDeger::coz(metin);
     EXPECT_TRUE(d.has_value()) << metin;
-    return d ? std::move(*d) : rapidjson::Document();
+    return d ? std::move(*d) : JsonDeger();
 }
 
 class DenemeSunucusu : public ::testing::Test {
@@ -71,7 +71,7 @@ class DenemeSunucusu : public ::testing::Test {
     std::string kod() {
         auto y = http_->Post("/yonetim/kod", "", "application/json");
         EXPECT_EQ(y->status, 200);
-        return metinUye(coz(y->body), "kod").value_or("");
+        return coz(y->body)["kod"].metin().value_or("");
     }
 
     httplib::Result eslestirmeIstegi(const std::string& k) {
@@ -84,7 +84,7 @@ class DenemeSunucusu : public ::testing::Test {
         auto y = eslestirmeIstegi(kod());
         EXPECT_EQ(y->status, 200) << y->body;
         auto d = coz(y->body);
-        return {metinUye(d, "ajanBelirteci").value_or(""), metinUye(d, "ajanId").value_or("")};
+        return {d["ajanBelirteci"].metin().value_or(""), d["ajanId"].metin().value_or("")};
     }
 
     static httplib::Headers yetki(const std::string& belirtec) {
@@ -98,7 +98,7 @@ class DenemeSunucusu : public ::testing::Test {
                                  R"("bicim":")" + bicim + R"(","govde":")" + govdeB64 + R"("})",
                              "application/json");
         EXPECT_EQ(y->status, 200) << y->body;
-        return metinUye(coz(y->body), "id").value_or("");
+        return coz(y->body)["id"].metin().value_or("");
     }
 
     httplib::Result isBekle(const std::string& belirtec, int saniye = 0,
@@ -112,9 +112,9 @@ class DenemeSunucusu : public ::testing::Test {
         auto y = isBekle(belirtec);
         EXPECT_EQ(y->status, 200);
         if (y->status != 200) return {};
-        auto d = coz(y->body);
-        const auto& is = d["isler"][0];
-        return {metinUye(is, "id").value_or(""), metinUye(is, "jeton").value_or("")};
+        const JsonDeger d = coz(y->body);
+        const JsonDeger& is = d["isler"][0];
+        return {is["id"].metin().value_or(""), is["jeton"].metin().value_or("")};
     }
 
     // `onUyeler` are the members written before "jeton", as the agent orders them.
@@ -142,8 +142,8 @@ TEST_F(DenemeSunucusu, EslestirmeKoduBirKezKullanilir) {
     auto ilk = eslestirmeIstegi(k);
     ASSERT_EQ(ilk->status, 200);
     auto d = coz(ilk->body);
-    EXPECT_EQ(metinUye(d, "ajanBelirteci").value_or("").size(), 64u);
-    EXPECT_EQ(metinUye(d, "ajanId"), "ajan-1");
+    EXPECT_EQ(d["ajanBelirteci"].metin().value_or("").size(), 64u);
+    EXPECT_EQ(d["ajanId"].metin(), "ajan-1");
 
     auto ikinci = eslestirmeIstegi(k);
     EXPECT_EQ(ikinci->status, 403);
@@ -156,13 +156,13 @@ TEST_F(DenemeSunucusu, EslestirmeKoduBirKezKullanilir) {
     auto ucuncu = eslestirmeIstegi("  " + k2 + " ");
     ASSERT_EQ(ucuncu->status, 200);
     auto d3 = coz(ucuncu->body);
-    EXPECT_EQ(metinUye(d3, "ajanId"), "ajan-2");
-    EXPECT_NE(metinUye(d3, "ajanBelirteci"), metinUye(d, "ajanBelirteci"));
+    EXPECT_EQ(d3["ajanId"].metin(), "ajan-2");
+    EXPECT_NE(d3["ajanBelirteci"].metin(), d["ajanBelirteci"].metin());
 
     auto ajanlar = coz(liste("ajanlar"));
-    ASSERT_EQ(ajanlar["ajanlar"].Size(), 2u);
-    EXPECT_EQ(metinUye(ajanlar["ajanlar"][0], "makineAdi"), "kasa-1");
-    EXPECT_EQ(metinUye(ajanlar["ajanlar"][0], "surum"), "v1");
+    ASSERT_EQ(ajanlar["ajanlar"].ogeler().size(), 2u);
+    EXPECT_EQ(ajanlar["ajanlar"][0]["makineAdi"].metin(), "kasa-1");
+    EXPECT_EQ(ajanlar["ajanlar"][0]["surum"].metin(), "v1");
 }
 
 TEST_F(DenemeSunucusu, BilinmeyenYaDaIptalEdilmisBelirtec401Alir) {
@@ -213,18 +213,17 @@ TEST_F(DenemeSunucusu, KirasiDolanIsAyniKimlikVeJetonlaTekrarVerilir) {
 
     auto ilk = isBekle(ajan.belirtec);
     ASSERT_EQ(ilk->status, 200);
-    auto d = coz(ilk->body);
-    ASSERT_TRUE(d["isler"].IsArray());
-    ASSERT_EQ(d["isler"].Size(), 1u);
-    const auto& is = d["isler"][0];
-    EXPECT_EQ(metinUye(is, "id"), "is-1");
-    EXPECT_EQ(metinUye(is, "tur"), "baski");
-    EXPECT_EQ(metinUye(is, "hedef"), "tcp:127.0.0.1:9100");
-    EXPECT_EQ(metinUye(is, "govde"), "bWVyaGFiYQ==");
-    EXPECT_EQ(metinUye(is, "bicim"), "HAM");
-    ASSERT_TRUE(is.HasMember("kiraMs") && is["kiraMs"].IsInt64());
-    EXPECT_EQ(is["kiraMs"].GetInt64(), 60000);
-    const std::string jeton = metinUye(is, "jeton").value_or("");
+    const JsonDeger d = coz(ilk->body);
+    ASSERT_EQ(d["isler"].tur(), JsonTuru::dizi);
+    ASSERT_EQ(d["isler"].ogeler().size(), 1u);
+    const JsonDeger& is = d["isler"][0];
+    EXPECT_EQ(is["id"].metin(), "is-1");
+    EXPECT_EQ(is["tur"].metin(), "baski");
+    EXPECT_EQ(is["hedef"].metin(), "tcp:127.0.0.1:9100");
+    EXPECT_EQ(is["govde"].metin(), "bWVyaGFiYQ==");
+    EXPECT_EQ(is["bicim"].metin(), "HAM");
+    EXPECT_EQ(is["kiraMs"].tamsayi(), 60000);
+    const std::string jeton = is["jeton"].metin().value_or("");
     EXPECT_FALSE(jeton.empty());
 
     EXPECT_EQ(isBekle(ajan.belirtec)->status, 204) << "kiradaki is yeniden verilmemeli";
@@ -236,8 +235,8 @@ TEST_F(DenemeSunucusu, KirasiDolanIsAyniKimlikVeJetonlaTekrarVerilir) {
     EXPECT_EQ(tekrar.jeton, jeton);
 
     auto isler = coz(liste("isler"));
-    EXPECT_EQ(metinUye(isler["isler"][0], "durum"), "kirada");
-    EXPECT_EQ(isler["isler"][0]["teslimSayisi"].GetInt64(), 2);
+    EXPECT_EQ(isler["isler"][0]["durum"].metin(), "kirada");
+    EXPECT_EQ(isler["isler"][0]["teslimSayisi"].tamsayi(), 2);
 
     // A job in a format the agent did not name waits for one that understands it.
     isEkle(ajan.id, "e30=", "TERMAL");
@@ -267,7 +266,8 @@ TEST_F(DenemeSunucusu, HerIsIcinTekSonucAlinir) {
          R"({"hata":"jeton bu ise ait degil"})"},
         {"basildi yok", ajan.belirtec, is.id, is.jeton, "", 400,
          R"({"hata":"basildi ve jeton gerekli"})"},
-        {"ilk sonuc", ajan.belirtec, is.id, is.jeton, R"("basildi":false,"hata":"kagit yok",)", 204,
+        // Member names are read in any letter case, as the agent reads them.
+        {"ilk sonuc", ajan.belirtec, is.id, is.jeton, R"("BASILDI":false,"Hata":"kagit yok",)", 204,
          ""},
         {"ikinci sonuc", ajan.belirtec, is.id, is.jeton, basildi, 409,
          R"({"hata":"bu isin sonucu zaten alindi"})"},
@@ -282,10 +282,51 @@ TEST_F(DenemeSunucusu, HerIsIcinTekSonucAlinir) {
     saat_->ilerle(61s);
     EXPECT_EQ(isBekle(ajan.belirtec)->status, 204) << "sonucu alinan is yeniden verilmemeli";
     auto sonuclar = coz(liste("sonuclar"));
-    ASSERT_EQ(sonuclar["sonuclar"].Size(), 1u);
-    EXPECT_EQ(metinUye(sonuclar["sonuclar"][0], "isId"), "is-1");
-    EXPECT_FALSE(sonuclar["sonuclar"][0]["basildi"].GetBool());
-    EXPECT_EQ(metinUye(sonuclar["sonuclar"][0], "hata"), "kagit yok");
+    ASSERT_EQ(sonuclar["sonuclar"].ogeler().size(), 1u);
+    EXPECT_EQ(sonuclar["sonuclar"][0]["isId"].metin(), "is-1");
+    EXPECT_EQ(sonuclar["sonuclar"][0]["basildi"].mantiksal(), false);
+    EXPECT_EQ(sonuclar["sonuclar"][0]["hata"].metin(), "kagit yok");
+}
+
+TEST_F(DenemeSunucusu, EksikYaDaBozukGovde400Alir) {
+    const Eslesti ajan = eslestir();
+    isEkle(ajan.id);
+    const VerilenIs is = isAl(ajan.belirtec);
+    struct Vaka {
+        std::string yontem, yol, govde, yanit;
+    };
+    const std::string sonuc = "/ajan/isler/" + is.id + "/sonuc";
+    const std::vector<Vaka> vakalar = {
+        {"POST", "/ajan/eslestir", R"({"makineAdi":"kasa-1"})", R"({"hata":"kod gerekli"})"},
+        {"POST", "/ajan/eslestir", R"({"kod":null})", R"({"hata":"kod gerekli"})"},
+        {"POST", "/ajan/eslestir", R"({"kod":7})",
+         R"({"hata":"govde cozulemedi: json cozulemedi: bayt 8: \"kod\" alani metin olmali"})"},
+        {"POST", "/ajan/eslestir", R"({"kod":"x"} fazla)",
+         R"({"hata":"govde cozulemedi: json cozulemedi: bayt 12: degerden sonra fazla girdi"})"},
+        {"POST", "/ajan/eslestir", "[]",
+         R"({"hata":"govde cozulemedi: json cozulemedi: bayt 1: kok deger nesne olmali"})"},
+        {"POST", "/ajan/eslestir", "",
+         R"({"hata":"govde cozulemedi: json cozulemedi: bayt 0: bos girdi"})"},
+        {"PUT", "/ajan/yazicilar", R"({"yazicilar":[{"ad":"Kasa"}]})",
+         R"({"hata":"yazici ad ve durum tasimali"})"},
+        {"PUT", "/ajan/yazicilar", R"({"yazicilar":[null]})",
+         R"({"hata":"yazici ad ve durum tasimali"})"},
+        {"POST", sonuc, R"({"basildi":true})", R"({"hata":"basildi ve jeton gerekli"})"},
+        {"POST", sonuc, R"({"jeton":")" + is.jeton + R"("})",
+         R"({"hata":"basildi ve jeton gerekli"})"},
+        {"POST", "/yonetim/sonuc-dusur", "{}", R"({"hata":"adet gerekli"})"},
+        {"POST", "/yonetim/isler", R"({"ajanId":"ajan-1","govde":"@"})",
+         R"({"hata":"govde base64 degil"})"},
+    };
+    for (const Vaka& v : vakalar) {
+        SCOPED_TRACE(v.yol + " " + v.govde);
+        auto y = v.yontem == "PUT"
+                     ? http_->Put(v.yol, yetki(ajan.belirtec), v.govde, "application/json")
+                     : http_->Post(v.yol, yetki(ajan.belirtec), v.govde, "application/json");
+        EXPECT_EQ(y->status, 400);
+        EXPECT_EQ(y->body, v.yanit);
+    }
+    EXPECT_EQ(sonucBildir(ajan.belirtec, is.id, is.jeton)->status, 204);
 }
 
 TEST_F(DenemeSunucusu, DusurulenSonucIsiTekrarVerdirir) {
@@ -303,7 +344,7 @@ TEST_F(DenemeSunucusu, DusurulenSonucIsiTekrarVerdirir) {
     const VerilenIs tekrar = isAl(ajan.belirtec);
     EXPECT_EQ(tekrar.id, is.id);
     EXPECT_EQ(sonucBildir(ajan.belirtec, tekrar.id, tekrar.jeton)->status, 204);
-    EXPECT_EQ(metinUye(coz(liste("isler"))["isler"][0], "durum"), "basildi");
+    EXPECT_EQ(coz(liste("isler"))["isler"][0]["durum"].metin(), "basildi");
 }
 
 TEST_F(DenemeSunucusu, UzunBeklemeIsGelinceHemenYanitlanir) {
@@ -320,7 +361,7 @@ TEST_F(DenemeSunucusu, UzunBeklemeIsGelinceHemenYanitlanir) {
     EXPECT_LT(std::chrono::steady_clock::now() - bas, 10s);
     ASSERT_TRUE(y) << httplib::to_string(y.error());
     ASSERT_EQ(y->status, 200);
-    EXPECT_EQ(metinUye(coz(y->body)["isler"][0], "id"), "is-1");
+    EXPECT_EQ(coz(y->body)["isler"][0]["id"].metin(), "is-1");
 }
 
 TEST_F(DenemeSunucusu, DurdurmaUzunBeklemeyiBitirir) {
@@ -369,12 +410,98 @@ TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
     EXPECT_EQ(eslestirmeIstegi(kullanilmamisKod)->status, 200);
     EXPECT_EQ(eslestirmeIstegi(kullanilmamisKod)->status, 403);
 
-    const auto yazicilar = coz(liste("yazicilar"));
-    const auto raporlar = yazicilar["raporlar"].GetArray();
-    ASSERT_EQ(raporlar.Size(), 1u);
-    EXPECT_EQ(metinUye(raporlar[0], "surum"), "v2");
-    EXPECT_EQ(metinUye(raporlar[0]["yazicilar"][0], "ad"), "Kasa");
-    EXPECT_EQ(metinUye(raporlar[0]["yazicilar"][0], "durum"), "kagit-yok");
+    const JsonDeger yazicilar = coz(liste("yazicilar"));
+    const auto& raporlar = yazicilar["raporlar"].ogeler();
+    ASSERT_EQ(raporlar.size(), 1u);
+    EXPECT_EQ(raporlar[0]["surum"].metin(), "v2");
+    EXPECT_EQ(raporlar[0]["yazicilar"][0]["ad"].metin(), "Kasa");
+    EXPECT_EQ(raporlar[0]["yazicilar"][0]["durum"].metin(), "kagit-yok");
+}
+
+// A state file as earlier versions of the service laid it out (four-space
+// indentation) is read as it is.
+TEST_F(DenemeSunucusu, OncekiDuzendekiDurumDosyasiOkunur) {
+    durdur();
+    const std::string eski = R"({
+    "sonAjanNo": 2,
+    "sonIsNo": 7,
+    "kodOzetleri": [
+        "c0d3"
+    ],
+    "ajanlar": [
+        {
+            "id": "ajan-2",
+            "belirtecOzeti": "0ze7",
+            "makineAdi": "kasa-2",
+            "surum": "v1",
+            "eslesmeAn": 1700000000123
+        }
+    ],
+    "raporlar": [
+        {
+            "ajanId": "ajan-2",
+            "surum": "v1",
+            "an": 1700000001000,
+            "yazicilar": [
+                {
+                    "ad": "Kasa",
+                    "durum": "hazir"
+                }
+            ]
+        }
+    ],
+    "isler": [
+        {
+            "id": "is-7",
+            "ajanId": "ajan-2",
+            "hedef": "tcp:127.0.0.1:9100",
+            "bicim": "HAM",
+            "govde": "bWVyaGFiYQ==",
+            "jeton": "j7",
+            "eklenmeAn": 1700000002000,
+            "teslimSayisi": 3,
+            "kiraBitis": 1700000062000,
+            "sonuc": {
+                "basildi": false,
+                "hata": "kagit yok",
+                "an": 1700000003000
+            }
+        }
+    ]
+}
+)";
+    ASSERT_FALSE(dosyaYaz((dizin_ / "durum.json").string(), eski));
+    baslat();
+    const auto ms = [](DuvarZamani an) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(an.time_since_epoch()).count();
+    };
+    const Veri v = durum_->anlikGoruntu();
+    EXPECT_EQ(v.sonAjanNo, 2u);
+    EXPECT_EQ(v.sonIsNo, 7u);
+    EXPECT_EQ(v.kodOzetleri, std::vector<std::string>{"c0d3"});
+    ASSERT_EQ(v.ajanlar.size(), 1u);
+    EXPECT_EQ(v.ajanlar[0].id, "ajan-2");
+    EXPECT_EQ(v.ajanlar[0].belirtecOzeti, "0ze7");
+    EXPECT_EQ(v.ajanlar[0].makineAdi, "kasa-2");
+    EXPECT_EQ(ms(v.ajanlar[0].eslesmeAn), 1700000000123);
+    ASSERT_EQ(v.raporlar.size(), 1u);
+    EXPECT_EQ(ms(v.raporlar[0].an), 1700000001000);
+    ASSERT_EQ(v.raporlar[0].yazicilar.size(), 1u);
+    EXPECT_EQ(v.raporlar[0].yazicilar[0].durum, "hazir");
+    ASSERT_EQ(v.isler.size(), 1u);
+    const IsKaydi& is = v.isler[0];
+    EXPECT_EQ(is.govde, "merhaba");
+    EXPECT_EQ(is.jeton, "j7");
+    EXPECT_EQ(is.teslimSayisi, 3);
+    EXPECT_EQ(ms(is.kiraBitis), 1700000062000);
+    ASSERT_TRUE(is.sonuc.has_value());
+    EXPECT_FALSE(is.sonuc->basildi);
+    EXPECT_EQ(is.sonuc->hata, "kagit yok");
+    EXPECT_EQ(ms(is.sonuc->an), 1700000003000);
+    // The next ids go on from the stored counters.
+    const Sonuc<std::string> yeni = durum_->isEkle("ajan-2", "tcp:h:1", "HAM", "x");
+    ASSERT_TRUE(yeni) << yeni.error().metin();
+    EXPECT_EQ(*yeni, "is-8");
 }
 
 TEST_F(DenemeSunucusu, BozukDurumDosyasiOkunmazVeEzilmez) {
@@ -382,8 +509,9 @@ TEST_F(DenemeSunucusu, BozukDurumDosyasiOkunmazVeEzilmez) {
     ASSERT_FALSE(dosyaYaz((dizin_ / "durum.json").string(), "{bozuk"));
     auto d = Durum::ac(dizin_ / "durum.json", saat_, 60s);
     ASSERT_FALSE(d.has_value());
-    EXPECT_EQ(d.error().metin(), "durum dosyasi \"" + (dizin_ / "durum.json").string() +
-                                     "\" okunamadi: gecersiz json (konum 1)");
+    EXPECT_EQ(d.error().metin(),
+              "durum dosyasi \"" + (dizin_ / "durum.json").string() +
+                  "\" okunamadi: json cozulemedi: bayt 1: nesnede uye adi bekleniyordu");
     EXPECT_EQ(dosyaIcerigi(dizin_ / "durum.json"), "{bozuk");
 }
 
@@ -422,8 +550,33 @@ TEST_F(DenemeSunucusu, KomutSatiriCalisanSunucuyuSurer) {
     EXPECT_EQ(cikti, "is-2\n");
     EXPECT_EQ(durum_->anlikGoruntu().isler.at(1).govde, "");
 
+    // The lists are shown indented, members in the order the service gives them.
     ASSERT_EQ(calistir({"isler"}, cikti, hata), 0);
-    EXPECT_NE(cikti.find("\"durum\": \"sirada\""), std::string::npos) << cikti;
+    EXPECT_EQ(cikti, R"({
+  "isler": [
+    {
+      "id": "is-1",
+      "ajanId": "ajan-1",
+      "hedef": "spooler:Kasa",
+      "bicim": "TERMAL",
+      "boyut": 11,
+      "durum": "sirada",
+      "teslimSayisi": 0,
+      "eklenmeAn": "2025-12-18T00:00:00Z"
+    },
+    {
+      "id": "is-2",
+      "ajanId": "ajan-1",
+      "hedef": "tcp:h:1",
+      "bicim": "HAM",
+      "boyut": 0,
+      "durum": "sirada",
+      "teslimSayisi": 0,
+      "eklenmeAn": "2025-12-18T00:00:00Z"
+    }
+  ]
+}
+)");
 
     EXPECT_EQ(calistir({"is", "-ajan", "ajan-9", "-hedef", "tcp:h:1", "-metin", "x"}, cikti, hata),
               1);

@@ -3,7 +3,6 @@
 // carry no token of their own.
 #include <ctime>
 
-#include "araclar/deneme-sunucusu/json.hpp"
 #include "araclar/deneme-sunucusu/servis.hpp"
 #include "temel/metin.hpp"
 
@@ -24,66 +23,66 @@ std::string anMetni(DuvarZamani an) {
 }
 
 std::string ajanlarListesi(const Veri& v) {
-    return jsonYaz([&](JsonYazici& w) {
-        w.StartObject();
-        w.Key("ajanlar"), w.StartArray();
-        for (const auto& a : v.ajanlar) {
-            w.StartObject();
-            w.Key("id"), w.String(a.id);
-            w.Key("makineAdi"), w.String(a.makineAdi);
-            w.Key("surum"), w.String(a.surum);
-            w.Key("eslesmeAn"), w.String(anMetni(a.eslesmeAn));
-            w.Key("iptal"), w.Bool(a.belirtecOzeti.empty());
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("ajanlar").dizi([&] {
+            for (const auto& a : v.ajanlar) {
+                y.nesne([&] {
+                    y.anahtar("id").metin(a.id);
+                    y.anahtar("makineAdi").metin(a.makineAdi);
+                    y.anahtar("surum").metin(a.surum);
+                    y.anahtar("eslesmeAn").metin(anMetni(a.eslesmeAn));
+                    y.anahtar("iptal").mantiksal(a.belirtecOzeti.empty());
+                });
+            }
+        });
     });
+    return y.cikti();
 }
 
 std::string yazicilarListesi(const Veri& v) {
-    return jsonYaz([&](JsonYazici& w) {
-        w.StartObject();
-        w.Key("raporlar"), w.StartArray();
-        for (const auto& r : v.raporlar) {
-            w.StartObject();
-            w.Key("ajanId"), w.String(r.ajanId);
-            w.Key("surum"), w.String(r.surum);
-            w.Key("an"), w.String(anMetni(r.an));
-            w.Key("yazicilar"), w.StartArray();
-            for (const auto& y : r.yazicilar) {
-                w.StartObject();
-                w.Key("ad"), w.String(y.ad);
-                w.Key("durum"), w.String(y.durum);
-                w.EndObject();
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("raporlar").dizi([&] {
+            for (const auto& r : v.raporlar) {
+                y.nesne([&] {
+                    y.anahtar("ajanId").metin(r.ajanId);
+                    y.anahtar("surum").metin(r.surum);
+                    y.anahtar("an").metin(anMetni(r.an));
+                    y.anahtar("yazicilar").dizi([&] {
+                        for (const auto& yazici : r.yazicilar) {
+                            y.nesne([&] {
+                                y.anahtar("ad").metin(yazici.ad);
+                                y.anahtar("durum").metin(yazici.durum);
+                            });
+                        }
+                    });
+                });
             }
-            w.EndArray();
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
+        });
     });
+    return y.cikti();
 }
 
 std::string islerListesi(const Veri& v, DuvarZamani simdi) {
-    return jsonYaz([&](JsonYazici& w) {
-        w.StartObject();
-        w.Key("isler"), w.StartArray();
-        for (const auto& is : v.isler) {
-            w.StartObject();
-            w.Key("id"), w.String(is.id);
-            w.Key("ajanId"), w.String(is.ajanId);
-            w.Key("hedef"), w.String(is.hedef);
-            w.Key("bicim"), w.String(is.bicim);
-            w.Key("boyut"), w.Uint64(is.govde.size());
-            w.Key("durum"), w.String(isDurumu(is, simdi));
-            w.Key("teslimSayisi"), w.Int64(is.teslimSayisi);
-            w.Key("eklenmeAn"), w.String(anMetni(is.eklenmeAn));
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("isler").dizi([&] {
+            for (const auto& is : v.isler) {
+                y.nesne([&] {
+                    y.anahtar("id").metin(is.id);
+                    y.anahtar("ajanId").metin(is.ajanId);
+                    y.anahtar("hedef").metin(is.hedef);
+                    y.anahtar("bicim").metin(is.bicim);
+                    y.anahtar("boyut").tamsayi(static_cast<int64_t>(is.govde.size()));
+                    y.anahtar("durum").metin(isDurumu(is, simdi));
+                    y.anahtar("teslimSayisi").tamsayi(is.teslimSayisi);
+                    y.anahtar("eklenmeAn").metin(anMetni(is.eklenmeAn));
+                });
+            }
+        });
     });
+    return y.cikti();
 }
 
 std::string sonuclarListesi(const Veri& v) {
@@ -94,29 +93,27 @@ std::string sonuclarListesi(const Veri& v) {
     std::stable_sort(bitenler.begin(), bitenler.end(), [](const IsKaydi* a, const IsKaydi* b) {
         return a->sonuc->an < b->sonuc->an;
     });
-    return jsonYaz([&](JsonYazici& w) {
-        w.StartObject();
-        w.Key("sonuclar"), w.StartArray();
-        for (const IsKaydi* is : bitenler) {
-            w.StartObject();
-            w.Key("isId"), w.String(is->id);
-            w.Key("ajanId"), w.String(is->ajanId);
-            w.Key("basildi"), w.Bool(is->sonuc->basildi);
-            w.Key("hata"), w.String(is->sonuc->hata);
-            w.Key("an"), w.String(anMetni(is->sonuc->an));
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("sonuclar").dizi([&] {
+            for (const IsKaydi* is : bitenler) {
+                y.nesne([&] {
+                    y.anahtar("isId").metin(is->id);
+                    y.anahtar("ajanId").metin(is->ajanId);
+                    y.anahtar("basildi").mantiksal(is->sonuc->basildi);
+                    y.anahtar("hata").metin(is->sonuc->hata);
+                    y.anahtar("an").metin(anMetni(is->sonuc->an));
+                });
+            }
+        });
     });
+    return y.cikti();
 }
 
 std::string tekUye(const char* ad, const std::string& deger) {
-    return jsonYaz([&](JsonYazici& w) {
-        w.StartObject();
-        w.Key(ad), w.String(deger);
-        w.EndObject();
-    });
+    JsonYazar y;
+    y.nesne([&] { y.anahtar(ad).metin(deger); });
+    return y.cikti();
 }
 
 }  // namespace
@@ -129,13 +126,17 @@ void Servis::yonetimYollariniKur() {
     });
 
     http_.Post("/yonetim/isler", [this](const Request& r, Response& y) {
-        auto d = nesneGovde(r);
-        if (!d) return hataYanitla(y, d.error());
-        auto govde = base64Coz(metinUye(*d, "govde").value_or(""));
+        std::string ajanId, hedef, bicim, govdeB64;
+        Hata h = govdeOku(r, [&](JsonAlanlar& f) {
+            f.metin("ajanId", ajanId);
+            f.metin("hedef", hedef);
+            f.metin("bicim", bicim);
+            f.metin("govde", govdeB64);
+        });
+        if (h) return hataYanitla(y, h);
+        auto govde = base64Coz(govdeB64);
         if (!govde) return hataYanitla(y, 400, "govde base64 degil");
-        auto id =
-            durum_.isEkle(metinUye(*d, "ajanId").value_or(""), metinUye(*d, "hedef").value_or(""),
-                          metinUye(*d, "bicim").value_or(""), std::move(*govde));
+        auto id = durum_.isEkle(ajanId, std::move(hedef), std::move(bicim), std::move(*govde));
         if (!id) return hataYanitla(y, id.error());
         jsonYanitla(y, tekUye("id", *id));
     });
@@ -146,11 +147,13 @@ void Servis::yonetimYollariniKur() {
     });
 
     http_.Post("/yonetim/sonuc-dusur", [this](const Request& r, Response& y) {
-        auto d = nesneGovde(r);
-        if (!d) return hataYanitla(y, d.error());
-        const auto* adet = uye(*d, "adet");
-        if (adet == nullptr || !adet->IsInt64()) return hataYanitla(y, 400, "adet gerekli");
-        durum_.sonuclariDusur(adet->GetInt64());
+        int64_t adet = 0;
+        bool adetGeldi = false;
+        if (Hata h = govdeOku(r, [&](JsonAlanlar& f) { f.tamsayi("adet", adet, adetGeldi); })) {
+            return hataYanitla(y, h);
+        }
+        if (!adetGeldi) return hataYanitla(y, 400, "adet gerekli");
+        durum_.sonuclariDusur(adet);
         y.status = 204;
     });
 

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
-#include "araclar/deneme-sunucusu/json.hpp"
 #include "araclar/yuk-denemesi/olcum.hpp"
 #include "temel/dosya.hpp"
+#include "temel/json_agac.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
 
 namespace zentrik::yuk {
@@ -194,11 +194,11 @@ struct Sonuclar {
 };
 
 Sonuc<Sonuclar> sonuclariOku(const DenemeSunucusu& s) {
-    const rapidjson::Document d = DENE(s.liste("sonuclar"));
+    const JsonDeger d = DENE(s.liste("sonuclar"));
     Sonuclar r;
-    for (const auto& j : d["sonuclar"].GetArray()) {
-        r.isler[deneme::metinUye(j, "isId").value_or("")] = {
-            deneme::uye(j, "basildi")->GetBool(), deneme::metinUye(j, "hata").value_or("")};
+    for (const JsonDeger& j : d["sonuclar"].ogeler()) {
+        r.isler[j["isId"].metin().value_or("")] = {j["basildi"].mantiksal().value_or(false),
+                                                   j["hata"].metin().value_or("")};
     }
     return r;
 }
@@ -426,7 +426,8 @@ Sonuc<bool> Kosu::denetle() {
             satir("ajan RSS (baslangic / isinma / son)",
                   mb(bas_.rssKb) + " / " + mb(isinma_.rssKb) + " / " + mb(son_.rssKb));
             std::string yol;
-            for (int64_t kb : rssYolu_) yol += (yol.empty() ? "" : " ") + sayi(kb / 1024.0, 2);
+            for (int64_t kb : rssYolu_)
+                yol += (yol.empty() ? "" : " ") + sayi(static_cast<double>(kb) / 1024.0, 2);
             satir("ajan RSS her onda birde (MB)", yol);
             satir("ajan ozel bellek (baslangic / isinma / son)",
                   ozel(bas_) + " / " + ozel(isinma_) + " / " + ozel(son_));

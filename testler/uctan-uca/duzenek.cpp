@@ -7,16 +7,12 @@
 #include <filesystem>
 #include <regex>
 
-#include "araclar/deneme-sunucusu/json.hpp"
+#include "temel/json.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::test {
 
 namespace {
-
-using deneme::jsonCoz;
-using deneme::metinUye;
-using deneme::uye;
 
 constexpr auto kBaslamaSiniri = 15s;
 
@@ -94,8 +90,7 @@ Sonuc<std::string> DenemeSunucusu::istek(const std::string& yol,
 
 Sonuc<std::string> DenemeSunucusu::kod() const {
     const std::string y = DENE(istek("/yonetim/kod", ""));
-    const rapidjson::Document d = DENE(jsonCoz(y));
-    auto kod = metinUye(d, "kod");
+    auto kod = DENE(JsonDeger::coz(y))["kod"].metin();
     if (!kod) return hataDon(Hata("kod yok: " + y));
     return *kod;
 }
@@ -103,17 +98,15 @@ Sonuc<std::string> DenemeSunucusu::kod() const {
 Sonuc<std::string> DenemeSunucusu::isEkle(const std::string& ajanId, const std::string& hedef,
                                           const std::string& bicim,
                                           const std::string& govde) const {
-    const std::string istekGovdesi = deneme::jsonYaz([&](deneme::JsonYazici& w) {
-        w.StartObject();
-        w.Key("ajanId"), w.String(ajanId);
-        w.Key("hedef"), w.String(hedef);
-        w.Key("bicim"), w.String(bicim);
-        w.Key("govde"), w.String(base64Kodla(govde));
-        w.EndObject();
+    JsonYazar istekGovdesi;
+    istekGovdesi.nesne([&] {
+        istekGovdesi.anahtar("ajanId").metin(ajanId);
+        istekGovdesi.anahtar("hedef").metin(hedef);
+        istekGovdesi.anahtar("bicim").metin(bicim);
+        istekGovdesi.anahtar("govde").metin(base64Kodla(govde));
     });
-    const std::string y = DENE(istek("/yonetim/isler", istekGovdesi));
-    const rapidjson::Document d = DENE(jsonCoz(y));
-    auto id = metinUye(d, "id");
+    const std::string y = DENE(istek("/yonetim/isler", istekGovdesi.cikti()));
+    auto id = DENE(JsonDeger::coz(y))["id"].metin();
     if (!id) return hataDon(Hata("id yok: " + y));
     return *id;
 }
@@ -128,24 +121,24 @@ Hata DenemeSunucusu::iptalEt(const std::string& ajanId) const {
     return {};
 }
 
-Sonuc<rapidjson::Document> DenemeSunucusu::liste(const std::string& ne) const {
-    return jsonCoz(DENE(istek("/yonetim/" + ne, std::nullopt)));
+Sonuc<JsonDeger> DenemeSunucusu::liste(const std::string& ne) const {
+    return JsonDeger::coz(DENE(istek("/yonetim/" + ne, std::nullopt)));
 }
 
 Sonuc<IsKaydi> DenemeSunucusu::is(const std::string& isId) const {
-    const rapidjson::Document d = DENE(liste("isler"));
-    for (const auto& i : d["isler"].GetArray()) {
-        if (metinUye(i, "id") != isId) continue;
-        return IsKaydi{metinUye(i, "durum").value_or(""), uye(i, "teslimSayisi")->GetInt64()};
+    const JsonDeger d = DENE(liste("isler"));
+    for (const JsonDeger& i : d["isler"].ogeler()) {
+        if (i["id"].metin() != isId) continue;
+        return IsKaydi{i["durum"].metin().value_or(""), i["teslimSayisi"].tamsayi().value_or(-1)};
     }
     return hataDon(Hata("is yok: " + isId));
 }
 
 Sonuc<std::optional<IsSonucu>> DenemeSunucusu::sonuc(const std::string& isId) const {
-    const rapidjson::Document d = DENE(liste("sonuclar"));
-    for (const auto& s : d["sonuclar"].GetArray()) {
-        if (metinUye(s, "isId") != isId) continue;
-        return IsSonucu{uye(s, "basildi")->GetBool(), metinUye(s, "hata").value_or("")};
+    const JsonDeger d = DENE(liste("sonuclar"));
+    for (const JsonDeger& s : d["sonuclar"].ogeler()) {
+        if (s["isId"].metin() != isId) continue;
+        return IsSonucu{s["basildi"].mantiksal().value_or(false), s["hata"].metin().value_or("")};
     }
     return std::optional<IsSonucu>();
 }

@@ -3,8 +3,6 @@
 // loopback port and stopped with the object.
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "temel/hata.hpp"
+#include "temel/json_agac.hpp"
 #include "testler/uctan-uca/surec.hpp"
 
 namespace zentrik::test {
@@ -52,7 +51,7 @@ class DenemeSunucusu {
     Hata sonuclariDusur(int adet) const;
     Hata iptalEt(const std::string& ajanId) const;
     // One of the lists: "ajanlar", "yazicilar", "isler", "sonuclar".
-    Sonuc<rapidjson::Document> liste(const std::string& ne) const;
+    Sonuc<JsonDeger> liste(const std::string& ne) const;
     Sonuc<IsKaydi> is(const std::string& isId) const;
     // nullopt while the service has no result for the job.
     Sonuc<std::optional<IsSonucu>> sonuc(const std::string& isId) const;

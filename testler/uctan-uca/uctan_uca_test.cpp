@@ -9,7 +9,6 @@
 #include <regex>
 #include <thread>
 
-#include "araclar/deneme-sunucusu/json.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
 #include "testler/uctan-uca/surec.hpp"
@@ -93,8 +92,8 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         if (!kosuluBekle([&] { return gunlukte("yazici listesi bildiril"); }, kSinir)) {
             return hataDon(Hata("ajan calismaya baslamadi: " + cikti() + gunluk()));
         }
-        const rapidjson::Document ayar = DENE(deneme::jsonCoz(dosyaIcerigi(ayarDosyasi())));
-        ajanId = deneme::metinUye(ayar, "ajanId").value_or("");
+        const JsonDeger ayar = DENE(JsonDeger::coz(dosyaIcerigi(ayarDosyasi())));
+        ajanId = ayar["ajanId"].metin().value_or("");
         return a;
     }
 
@@ -159,21 +158,21 @@ TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullan
     // lines follow on the console.
     EXPECT_TRUE(cikti().starts_with(kKuruldu)) << cikti();
     EXPECT_EQ(cikti().find("Eslestirme kodu: "), std::string::npos);
-    auto ayar = deneme::jsonCoz(dosyaIcerigi(ayarDosyasi()));
+    auto ayar = JsonDeger::coz(dosyaIcerigi(ayarDosyasi()));
     ASSERT_TRUE(ayar) << ayar.error().metin();
-    EXPECT_EQ(deneme::metinUye(*ayar, "sunucu"), sunucu_->adres());
-    const std::string belirtec = deneme::metinUye(*ayar, "belirtec").value_or("");
-    const std::string ajanId = deneme::metinUye(*ayar, "ajanId").value_or("");
+    EXPECT_EQ((*ayar)["sunucu"].metin(), sunucu_->adres());
+    const std::string belirtec = (*ayar)["belirtec"].metin().value_or("");
+    const std::string ajanId = (*ayar)["ajanId"].metin().value_or("");
     EXPECT_FALSE(belirtec.empty());
     EXPECT_EQ(ajanId, "ajan-1");
     auto ajanlar = sunucu_->liste("ajanlar");
     ASSERT_TRUE(ajanlar) << ajanlar.error().metin();
-    ASSERT_EQ((*ajanlar)["ajanlar"].Size(), 1u);
-    EXPECT_EQ(deneme::metinUye((*ajanlar)["ajanlar"][0], "id"), ajanId);
+    ASSERT_EQ((*ajanlar)["ajanlar"].ogeler().size(), 1u);
+    EXPECT_EQ((*ajanlar)["ajanlar"][0]["id"].metin(), ajanId);
     auto raporlar = sunucu_->liste("yazicilar");
     ASSERT_TRUE(raporlar) << raporlar.error().metin();
-    ASSERT_GE((*raporlar)["raporlar"].Size(), 1u);
-    EXPECT_EQ(deneme::metinUye((*raporlar)["raporlar"][0], "ajanId"), ajanId);
+    ASSERT_GE((*raporlar)["raporlar"].ogeler().size(), 1u);
+    EXPECT_EQ((*raporlar)["raporlar"][0]["ajanId"].metin(), ajanId);
     EXPECT_TRUE(std::regex_search(
         gunluk(), std::regex("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d zentrik ajan \\S+ "
                              "basladi; sunucu " +
@@ -210,7 +209,7 @@ TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullan
     EXPECT_EQ(satirSayisi(cikti(), "Kuruldu."), 1u);
     ajanlar = sunucu_->liste("ajanlar");
     ASSERT_TRUE(ajanlar) << ajanlar.error().metin();
-    EXPECT_EQ((*ajanlar)["ajanlar"].Size(), 1u);
+    EXPECT_EQ((*ajanlar)["ajanlar"].ogeler().size(), 1u);
 }
 
 TEST_P(UctanUca, KomutSatirindakiTurkceKodSunucuyaYazildigiGibiUlasir) {
@@ -222,9 +221,9 @@ TEST_P(UctanUca, KomutSatirindakiTurkceKodSunucuyaYazildigiGibiUlasir) {
 
     const auto istekler = servis.istekler();
     ASSERT_EQ(istekler.size(), 1u) << cikti();
-    auto govde = deneme::jsonCoz(istekler[0].govde);
+    auto govde = JsonDeger::coz(istekler[0].govde);
     ASSERT_TRUE(govde) << govde.error().metin();
-    EXPECT_EQ(deneme::metinUye(*govde, "kod"), "ÇĞİŞ-öü-1") << istekler[0].govde;
+    EXPECT_EQ((*govde)["kod"].metin(), "ÇĞİŞ-öü-1") << istekler[0].govde;
 }
 
 TEST_P(UctanUca, HamVeFisIsleriBasilirVeOnaylanir) {
