@@ -144,9 +144,19 @@ class Ajan {
 
     pid_t pid() const { return surec_->pid(); }
     bool calisiyor() { return surec_->calisiyor(); }
-    void oldur() {
+    // Kills it; the job it last printed when nothing came after the print,
+    // so its result cannot have reached the service.
+    std::optional<std::string> oldur() {
         surec_->sinyalGonder(SIGKILL);
         surec_->bitisiBekle(ajanSiniri);
+        const std::string cikti = test::dosyaIcerigi(cikti_);
+        const size_t son = cikti.rfind('\n', cikti.size() >= 2 ? cikti.size() - 2 : 0);
+        const std::string sonSatir = cikti.substr(son == std::string::npos ? 0 : son);
+        std::smatch m;
+        if (!std::regex_search(sonSatir, m, isSatiri) || m[2].str() == "basilamadi") {
+            return std::nullopt;
+        }
+        return m[1].str();
     }
     std::optional<int> kes() {
         surec_->sinyalGonder(SIGINT);
@@ -221,6 +231,19 @@ class Kosu {
     void satir(const std::string& ad, const std::string& deger) {
         cikti_ << "  " << ad << ": " << deger << "\n";
     }
+    // A print the agent was killed right after, before it printed anything
+    // else, even before it could log it. The printer may finish reading what
+    // its sender wrote a little after the sender died.
+    bool oldurmedenHemenOnce(DuvarSaati::time_point baski,
+                             const std::vector<DuvarSaati::time_point>& baskiAnlari) const {
+        const auto oldurme = std::find_if(oldurmeler_.begin(), oldurmeler_.end(),
+                                          [&](auto t) { return t >= baski - 50ms; });
+        if (oldurme == oldurmeler_.end()) return false;
+        const auto [alt, ust] = std::minmax(baski, *oldurme);
+        return std::upper_bound(baskiAnlari.begin(), baskiAnlari.end(), ust) -
+                   std::lower_bound(baskiAnlari.begin(), baskiAnlari.end(), alt) <=
+               1;
+    }
     bool hedef(bool tuttu, const std::string& ne) {
         if (!tuttu) cikti_ << "  HEDEF TUTMADI: " << ne << "\n";
         return tuttu;
@@ -234,6 +257,8 @@ class Kosu {
     std::string ajanId_;
     // Job number -> service id and when it was queued.
     std::vector<std::pair<std::string, DuvarSaati::time_point>> isler_;
+    // Jobs printed by an agent that was killed before it logged anything else.
+    std::set<std::string> onaysizBasilanlar_;
     std::vector<DuvarSaati::time_point> oldurmeler_;
     SurecOlcumu bas_, isinma_, son_;
     std::vector<int64_t> rssYolu_;
@@ -280,7 +305,7 @@ Hata Kosu::isleriVer() {
             rssYolu_.push_back(o.rssKb);
         }
         if (a_.yenidenBaslat && std::chrono::steady_clock::now() >= sonrakiOldurme) {
-            ajan_.oldur();
+            if (auto id = ajan_.oldur()) onaysizBasilanlar_.insert(*id);
             oldurmeler_.push_back(DuvarSaati::now());
             DENE(ajan_.baslat(yukluAjan));
             sonrakiOldurme =
@@ -364,19 +389,9 @@ Sonuc<bool> Kosu::denetle() {
             if (!basilanlar.empty()) gecikmeler.push_back(ms(basilanlar.front()->an - kuyrukAni));
             if (basilanlar.size() > 1) {
                 ++cift;
-                // Printed, and the agent killed before it printed anything
-                // else: its result cannot have reached the service. The
-                // printer may still be reading a job its sender died after
-                // writing, so the kill may come a little before the print.
-                const auto ilk = basilanlar.front()->an;
-                const auto oldurme = std::find_if(oldurmeler_.begin(), oldurmeler_.end(),
-                                                  [&](auto t) { return t >= ilk - 1s; });
-                if (oldurme != oldurmeler_.end()) {
-                    const auto [alt, ust] = std::minmax(ilk, *oldurme);
-                    const auto arada =
-                        std::upper_bound(baskiAnlari.begin(), baskiAnlari.end(), ust) -
-                        std::lower_bound(baskiAnlari.begin(), baskiAnlari.end(), alt);
-                    if (arada <= 1) ++aciklanan;
+                if (onaysizBasilanlar_.count(id) > 0 ||
+                    oldurmedenHemenOnce(basilanlar.front()->an, baskiAnlari)) {
+                    ++aciklanan;
                 }
             }
             const auto s = sonuclar.isler.find(id);
