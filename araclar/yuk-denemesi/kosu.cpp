@@ -446,7 +446,9 @@ Sonuc<bool> Kosu::denetle() {
             satir("ajan RSS her onda birde (MB)", yol);
             satir("ajan ozel bellek (baslangic / isinma / son)",
                   ozel(bas_) + " / " + ozel(isinma_) + " / " + ozel(son_));
-            if (a_.isSayisi >= 1000) {
+            // Under Wine the process's memory is mostly Wine's; a short run
+            // has no warm-up worth the name.
+            if (a_.isSayisi >= 1000 && !a_.wine) {
                 tuttu &= hedef(son_.rssKb - isinma_.rssKb < 1024,
                                "isinmadan sonra RSS artisi 1 MB'tan az");
             }
