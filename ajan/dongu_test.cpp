@@ -289,20 +289,54 @@ TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {
     EXPECT_THAT(satirlar(), ElementsAreArray(beklenen));
 }
 
-// A failed poll, a job, then the end: each change goes out once, the ready
-// state with the count of the report that came first.
+const std::vector<Yazici> kasa{{"Kasa", YaziciDurumu::hazir}};
+
+// A failed poll, two jobs, then the end: each change goes out once, with the
+// printers of the first report and the last job as its print ended.
 TEST_F(DonguTest, DurumDegisiklikleriniYayinlar) {
-    siraya("GET /ajan/isler", {bakim, bakim, is("A"), {}, {}});
+    siraya("GET /ajan/isler", {bakim, bakim, is("A"), is("B"), {}});
+    baskiHatalari_ = {Hata{}, Hata("kagit bitti")};
+    std::vector<DuvarZamani> baskiAnlari;
+    baskida_ = [&](const std::string&) { baskiAnlari.push_back(saat_->duvar()); };
     std::vector<DurumBilgisi> durumlar;
     donguSecenekleri secenekler;
     secenekler.durumYayinla = [&](const DurumBilgisi& d) { durumlar.push_back(d); };
     EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    ASSERT_EQ(baskiAnlari.size(), 2u);
+    const SonIs a{"A", baskiAnlari[0], true, ""};
+    const SonIs b{"B", baskiAnlari[1], false, "kagit bitti"};
     EXPECT_THAT(durumlar,
-                ElementsAre(DurumBilgisi{AjanDurumu::basliyor, {}, ""},
-                            DurumBilgisi{AjanDurumu::ulasilamiyor, 1, "sunucu 503: bakim"},
-                            DurumBilgisi{AjanDurumu::yazdiriyor, 1, ""},
-                            DurumBilgisi{AjanDurumu::hazir, 1, ""},
-                            DurumBilgisi{AjanDurumu::duruyor, 1, ""}));
+                ElementsAre(DurumBilgisi{AjanDurumu::basliyor, {}, "", {}},
+                            DurumBilgisi{AjanDurumu::ulasilamiyor, kasa, "sunucu 503: bakim", {}},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", {}},
+                            DurumBilgisi{AjanDurumu::hazir, kasa, "", a},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", a},
+                            DurumBilgisi{AjanDurumu::hazir, kasa, "", b},
+                            DurumBilgisi{AjanDurumu::duruyor, kasa, "", b}));
+}
+
+// Stopping shows while the job in hand is still printing, and nothing the job
+// does afterwards takes it back.
+TEST_F(DonguTest, IptalBaskiBitmedenDuruyorYayinlar) {
+    siraya("GET /ajan/isler", {is("A")});
+    std::vector<DurumBilgisi> durumlar;
+    std::vector<DurumBilgisi> baskidaYayinlanan;
+    DuvarZamani baskiAni;
+    baskida_ = [&](const std::string&) {
+        b_.iptal();
+        baskidaYayinlanan = durumlar;
+        baskiAni = saat_->duvar();
+    };
+    donguSecenekleri secenekler;
+    secenekler.durumYayinla = [&](const DurumBilgisi& d) { durumlar.push_back(d); };
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    const std::vector<DurumBilgisi> baskiSirasinda{{AjanDurumu::basliyor, {}, "", {}},
+                                                   {AjanDurumu::yazdiriyor, kasa, "", {}},
+                                                   {AjanDurumu::duruyor, kasa, "", {}}};
+    EXPECT_EQ(baskidaYayinlanan, baskiSirasinda);
+    std::vector<DurumBilgisi> hepsi = baskiSirasinda;
+    hepsi.push_back({AjanDurumu::duruyor, kasa, "", SonIs{"A", baskiAni, true, ""}});
+    EXPECT_EQ(durumlar, hepsi);
 }
 
 TEST(GeriCekilme, OtuzSaniyedeDurur) {
