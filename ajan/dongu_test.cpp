@@ -20,6 +20,21 @@
 #include "testler/yerel_http.hpp"
 
 namespace zentrik {
+
+// The published states in a failure message; found by gtest next to the type.
+void PrintTo(const DurumBilgisi& d, std::ostream* os) {
+    *os << "{" << static_cast<int>(d.durum) << ", "
+        << (d.yazicilar ? std::to_string(d.yazicilar->size()) + " yazici" : "bildirimsiz") << ", \""
+        << d.hata << "\", ";
+    if (d.sonIs) {
+        *os << d.sonIs->id << (d.sonIs->basildi ? " basildi " : " basilamadi ") << d.sonIs->mesaj
+            << " @" << d.sonIs->an.time_since_epoch().count();
+    } else {
+        *os << "isiz";
+    }
+    *os << "}";
+}
+
 namespace {
 
 using namespace std::chrono_literals;

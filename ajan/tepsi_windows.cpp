@@ -185,7 +185,8 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
         }
         const POINT p = menuKonumu(w, surum4_);
         // Without the foreground the menu would not close when the user
-        // clicks elsewhere; the posted message lets it close on the next click.
+        // clicks elsewhere; the message posted after it keeps the next click
+        // on the icon from being lost.
         static_cast<void>(setForegroundWindow(pencere_));
         const auto secilen = static_cast<UINT>(trackPopupMenu(
             menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, p.x, p.y, 0, pencere_, nullptr));
