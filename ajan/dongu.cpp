@@ -81,6 +81,16 @@ class Dongu {
         degistir(std::move(yeni));
     }
 
+    // New figures under the state already shown: the status window need not
+    // wait for the long poll to show a report or a print that has just ended.
+    void yenile() {
+        std::lock_guard kilit(durumMu_);
+        DurumBilgisi yeni = durum_;
+        yeni.yazicilar = yazicilar_;
+        yeni.sonIs = sonIs_;
+        degistir(std::move(yeni));
+    }
+
     // Only changes go out, so a quiet loop does not redraw the icon every
     // second. Once stopping, the state stays so whatever the job in hand does.
     // Called with durumMu_ held.
@@ -120,6 +130,7 @@ class Dongu {
         sonBildirimHatasi_.clear();
         gunluk_.yaz("yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)");
         yazicilar_ = std::move(*liste);
+        yenile();
         return {};
     }
 
@@ -166,6 +177,7 @@ class Dongu {
             }
         }
         sonIs_ = SonIs{is.Id, b_.saat().duvar(), !baskiHatasi, baskiHatasi.metin()};
+        yenile();
         switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_)) {
             case TeslimSonucu::onaylandi:
                 basilanlar_.erase(is.Id);

@@ -306,8 +306,8 @@ TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {
 
 const std::vector<Yazici> kasa{{"Kasa", YaziciDurumu::hazir}};
 
-// A failed poll, two jobs, then the end: each change goes out once, with the
-// printers of the first report and the last job as its print ended.
+// A failed poll, two jobs, then the end: each change goes out once, the
+// report and each job's outcome as soon as they are known.
 TEST_F(DonguTest, DurumDegisiklikleriniYayinlar) {
     siraya("GET /ajan/isler", {bakim, bakim, is("A"), is("B"), {}});
     baskiHatalari_ = {Hata{}, Hata("kagit bitti")};
@@ -322,10 +322,13 @@ TEST_F(DonguTest, DurumDegisiklikleriniYayinlar) {
     const SonIs b{"B", baskiAnlari[1], false, "kagit bitti"};
     EXPECT_THAT(durumlar,
                 ElementsAre(DurumBilgisi{AjanDurumu::basliyor, {}, "", {}},
+                            DurumBilgisi{AjanDurumu::basliyor, kasa, "", {}},
                             DurumBilgisi{AjanDurumu::ulasilamiyor, kasa, "sunucu 503: bakim", {}},
                             DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", {}},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", a},
                             DurumBilgisi{AjanDurumu::hazir, kasa, "", a},
                             DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", a},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", b},
                             DurumBilgisi{AjanDurumu::hazir, kasa, "", b},
                             DurumBilgisi{AjanDurumu::duruyor, kasa, "", b}));
 }
@@ -346,6 +349,7 @@ TEST_F(DonguTest, IptalBaskiBitmedenDuruyorYayinlar) {
     secenekler.durumYayinla = [&](const DurumBilgisi& d) { durumlar.push_back(d); };
     EXPECT_EQ(calistir(secenekler), errIptalEdildi);
     const std::vector<DurumBilgisi> baskiSirasinda{{AjanDurumu::basliyor, {}, "", {}},
+                                                   {AjanDurumu::basliyor, kasa, "", {}},
                                                    {AjanDurumu::yazdiriyor, kasa, "", {}},
                                                    {AjanDurumu::duruyor, kasa, "", {}}};
     EXPECT_EQ(baskidaYayinlanan, baskiSirasinda);
