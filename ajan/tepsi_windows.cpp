@@ -22,7 +22,7 @@ namespace zentrik {
 namespace {
 
 Prosedur<decltype(::Shell_NotifyIconW)> shellNotifyIconW{shell32, "Shell_NotifyIconW"};
-Prosedur<decltype(::ShellExecuteW)> shellExecuteW{shell32, "ShellExecuteW"};
+Prosedur<decltype(::ShellExecuteExW)> shellExecuteExW{shell32, "ShellExecuteExW"};
 Prosedur<decltype(::RegisterWindowMessageW)> registerWindowMessageW{user32,
                                                                     "RegisterWindowMessageW"};
 Prosedur<decltype(::PostMessageW)> postMessageW{user32, "PostMessageW"};
@@ -211,18 +211,24 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
         }
     }
 
-    // The user's program for text files may take its time to start, or the
-    // shell may ask which one to use: the window does not wait for it.
+    // Opened as a text file whatever ".log" is bound to (nothing, on some
+    // machines). The program may take its time to start: the window does not
+    // wait for it, and a failure is logged rather than shown.
     void gunluguAc() {
         try {
             std::thread([ic = shared_from_this(), yol = genis(kunye_.gunlukDosyasi)] {
-                const auto sonuc = reinterpret_cast<INT_PTR>(
-                    shellExecuteW(nullptr, L"open", yol.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-                // Values above 32 mean success; the others are the shell's own codes.
-                if (sonuc <= 32) {
+                SHELLEXECUTEINFOW bilgi{};
+                bilgi.cbSize = sizeof bilgi;
+                bilgi.fMask = SEE_MASK_CLASSNAME | SEE_MASK_FLAG_NO_UI;
+                bilgi.lpVerb = L"open";
+                bilgi.lpFile = yol.c_str();
+                bilgi.lpClass = L".txt";
+                bilgi.nShow = SW_SHOWNORMAL;
+                if (shellExecuteExW(&bilgi) == FALSE) {
                     ic->kilitliBirKezYaz(
                         ic->gunlukHatasiYazildi_,
-                        "gunluk dosyasi acilamadi: ShellExecuteW sonucu " + std::to_string(sonuc));
+                        "gunluk dosyasi acilamadi: " +
+                            winapiHatasi("ShellExecuteExW: ", GetLastError()).metin());
                 }
             }).detach();
         } catch (const std::system_error& e) {
