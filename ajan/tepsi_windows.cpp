@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -83,6 +84,20 @@ POINT menuKonumu(WPARAM w, bool surum4) {
     // A failure leaves the menu in the corner; it still opens.
     static_cast<void>(getCursorPos(&p));
     return p;
+}
+
+// Opens `yol` with the program that its type, or the class `sinif`, names.
+// Nothing when the program started, else the shell's code for the failure.
+std::optional<INT_PTR> kabuklaAc(const std::wstring& yol, const wchar_t* sinif) {
+    SHELLEXECUTEINFOW bilgi{};
+    bilgi.cbSize = sizeof bilgi;
+    bilgi.fMask = SEE_MASK_FLAG_NO_UI | (sinif != nullptr ? SEE_MASK_CLASSNAME : 0);
+    bilgi.lpVerb = L"open";
+    bilgi.lpFile = yol.c_str();
+    bilgi.lpClass = sinif;
+    bilgi.nShow = SW_SHOWNORMAL;
+    if (shellExecuteExW(&bilgi) != FALSE) return std::nullopt;
+    return reinterpret_cast<INT_PTR>(bilgi.hInstApp);
 }
 
 }  // namespace
@@ -211,24 +226,18 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
         }
     }
 
-    // Opened as a text file whatever ".log" is bound to (nothing, on some
-    // machines). The program may take its time to start: the window does not
-    // wait for it, and a failure is logged rather than shown.
+    // The program may take its time to start: the window does not wait for
+    // it, and a failure is logged rather than shown.
     void gunluguAc() {
         try {
             std::thread([ic = shared_from_this(), yol = genis(kunye_.gunlukDosyasi)] {
-                SHELLEXECUTEINFOW bilgi{};
-                bilgi.cbSize = sizeof bilgi;
-                bilgi.fMask = SEE_MASK_CLASSNAME | SEE_MASK_FLAG_NO_UI;
-                bilgi.lpVerb = L"open";
-                bilgi.lpFile = yol.c_str();
-                bilgi.lpClass = L".txt";
-                bilgi.nShow = SW_SHOWNORMAL;
-                if (shellExecuteExW(&bilgi) == FALSE) {
-                    ic->kilitliBirKezYaz(
-                        ic->gunlukHatasiYazildi_,
-                        "gunluk dosyasi acilamadi: " +
-                            winapiHatasi("ShellExecuteExW: ", GetLastError()).metin());
+                // Some machines bind nothing to ".log"; the program for text files opens it then.
+                std::optional<INT_PTR> hata = kabuklaAc(yol, nullptr);
+                if (hata == SE_ERR_NOASSOC) hata = kabuklaAc(yol, L"txtfile");
+                if (hata) {
+                    ic->kilitliBirKezYaz(ic->gunlukHatasiYazildi_,
+                                         "gunluk dosyasi acilamadi: ShellExecuteExW sonucu " +
+                                             std::to_string(*hata));
                 }
             }).detach();
         } catch (const std::system_error& e) {
