@@ -122,6 +122,7 @@ HMENU tepsiMenusu() {
 bool durumPenceresiAc(const std::string& metin) {
     try {
         std::thread([g = genis(metin)] {
+            // A box that cannot be shown has nobody to be shown to (no desktop).
             static_cast<void>(messageBoxW(nullptr, g.c_str(), durumPenceresiBasligi,
                                           MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND));
         }).detach();
