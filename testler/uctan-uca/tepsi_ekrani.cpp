@@ -47,7 +47,7 @@ Sonuc<TepsiEkrani> TepsiEkrani::baslat(const std::string& dizin) {
     const std::string xvfbCiktisi = dizin + "/xvfb.txt";
     // -displayfd: the server takes a free display and writes its number.
     Surec xvfb = DENE(Surec::baslat(
-        {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "480x320x24", "-nolisten", "tcp"},
+        {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x240x24", "-nolisten", "tcp"},
         ortamIle({}), xvfbCiktisi));
     e.no_ = DENE(sayiyiBekle(xvfb, xvfbCiktisi, std::regex(R"((?:^|\n)(\d+)\n)"), kSinir));
     e.xvfb_ = std::move(xvfb);
