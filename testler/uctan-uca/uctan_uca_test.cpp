@@ -457,6 +457,7 @@ class Tepsi : public UctanUca {
         UctanUca::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         onek_ = std::getenv("ZENTRIK_WINE_ONEKI");
+        // wine-calistir --ekranli: this prefix keeps Wine's X11 driver.
         komut_.insert(komut_.begin() + 1, "--ekranli");
         auto e = TepsiEkrani::baslat(dizin_.yol());
         ASSERT_TRUE(e) << e.error().metin();
@@ -559,7 +560,8 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
         *simge, "Zentrik Ajan — hazır, " + std::to_string(yaziciSayisi) + " yazıcı", kSinir))
         << sonIpucu_;
 
-    // The agent fails its next poll at once and shows why.
+    // The agent fails its next poll at once and the tooltip gives the reason
+    // the log gives.
     ASSERT_FALSE(sunucu_->durdur());
     std::smatch neden;
     ASSERT_TRUE(kosuluBekle(
@@ -570,6 +572,8 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
         },
         kSinir))
         << gunluk();
+    // The state changes before the line is logged; a few seconds cover the
+    // hovering and reading.
     EXPECT_TRUE(ipucuBekle(*simge, "Zentrik Ajan — sunucuya ulaşılamıyor: " + neden[1].str(), 5s))
         << sonIpucu_;
 
