@@ -560,22 +560,25 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
         *simge, "Zentrik Ajan — hazır, " + std::to_string(yaziciSayisi) + " yazıcı", kSinir))
         << sonIpucu_;
 
-    // The agent fails its next poll at once and the tooltip gives the reason
-    // the log gives.
+    // Within a few seconds of the service's going, the tooltip gives the
+    // reason that the log gives.
+    const auto durdu = std::chrono::steady_clock::now();
     ASSERT_FALSE(sunucu_->durdur());
+    const std::regex satir("sunucuya ulasilamadi \\((.+)\\); \\S+ sonra yeniden");
+    std::string g;  // what `neden` points into
     std::smatch neden;
     ASSERT_TRUE(kosuluBekle(
         [&] {
-            static const std::regex satir("sunucuya ulasilamadi \\((.+)\\); \\S+ sonra yeniden");
-            const std::string g = gunluk();
+            g = gunluk();
             return std::regex_search(g, neden, satir);
         },
         kSinir))
         << gunluk();
-    // The state changes before the line is logged; a few seconds cover the
-    // hovering and reading.
-    EXPECT_TRUE(ipucuBekle(*simge, "Zentrik Ajan — sunucuya ulaşılamıyor: " + neden[1].str(), 5s))
+    EXPECT_TRUE(ipucuBekle(*simge, "Zentrik Ajan — sunucuya ulaşılamıyor: " + neden[1].str(), 10s))
         << sonIpucu_;
+    const auto gecen = std::chrono::steady_clock::now() - durdu;
+    EXPECT_LE(gecen, 10s) << std::chrono::duration_cast<std::chrono::milliseconds>(gecen).count()
+                          << " ms";
 
     // The first item: the status box, with the facts support asks for and
     // never the token.
