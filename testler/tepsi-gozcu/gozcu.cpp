@@ -1,6 +1,6 @@
 // tepsi-gozcu ipucu            the texts of the visible tooltips, one a line
 // tepsi-gozcu menu             exit 0 when a popup menu is open, 1 when not
-// tepsi-gozcu tuslar TUS...    sends asagi, yukari, giris or kacis to the open popup menu
+// tepsi-gozcu tuslar TUS...    sends asagi, yukari or giris to the open popup menu
 // tepsi-gozcu pencere BASLIK   the texts of the visible window titled BASLIK and its children
 // tepsi-gozcu kapat BASLIK     asks the visible window titled BASLIK to close
 //
@@ -73,7 +73,6 @@ std::optional<WPARAM> tusKodu(const std::string& ad) {
     if (ad == "asagi") return VK_DOWN;
     if (ad == "yukari") return VK_UP;
     if (ad == "giris") return VK_RETURN;
-    if (ad == "kacis") return VK_ESCAPE;
     return std::nullopt;
 }
 
