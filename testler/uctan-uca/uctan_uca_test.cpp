@@ -553,8 +553,8 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
 
     auto raporlar = sunucu_->liste("yazicilar");
     ASSERT_TRUE(raporlar) << raporlar.error().metin();
-    ASSERT_GE((*raporlar)["raporlar"].Size(), 1u);
-    const auto yaziciSayisi = (*raporlar)["raporlar"][0]["yazicilar"].Size();
+    ASSERT_GE((*raporlar)["raporlar"].ogeler().size(), 1u);
+    const auto yaziciSayisi = (*raporlar)["raporlar"][0]["yazicilar"].ogeler().size();
     EXPECT_TRUE(ipucuBekle(
         *simge, "Zentrik Ajan — hazır, " + std::to_string(yaziciSayisi) + " yazıcı", kSinir))
         << sonIpucu_;
@@ -585,9 +585,9 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
     ASSERT_FALSE(h) << h.metin();
     const auto durum = gozcuBekle({"pencere", "Zentrik Ajan"}, 0);
     ASSERT_TRUE(durum) << gunluk();
-    auto ayar = deneme::jsonCoz(dosyaIcerigi(ayarDosyasi()));
+    auto ayar = JsonDeger::coz(dosyaIcerigi(ayarDosyasi()));
     ASSERT_TRUE(ayar) << ayar.error().metin();
-    const std::string belirtec = deneme::metinUye(*ayar, "belirtec").value_or("");
+    const std::string belirtec = (*ayar)["belirtec"].metin().value_or("");
     ASSERT_FALSE(belirtec.empty());
     EXPECT_NE(durum->find(sunucu_->adres()), std::string::npos) << *durum;
     EXPECT_NE(durum->find(ajanId), std::string::npos) << *durum;
