@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -40,6 +41,12 @@ class Dongu {
 
     Hata calistir() {
         yayinla(durum_);
+        // Stopping shows at once, while the job in hand may still take a while.
+        const Baglam::Kayit durdurma = b_.iptaldeCagir([this] {
+            std::lock_guard kilit(durumMu_);
+            durduruluyor_ = true;
+            degistir(durum_);
+        });
         const Hata h = turlar();
         if (b_.hata()) durumuBildir(AjanDurumu::duruyor);
         return h;
@@ -68,9 +75,30 @@ class Dongu {
         }
     }
 
-    // Only changes go out, so a quiet loop does not redraw the icon every second.
     void durumuBildir(AjanDurumu durum, std::string hata = {}) {
-        DurumBilgisi yeni{durum, yaziciSayisi_, std::move(hata)};
+        DurumBilgisi yeni{durum, yazicilar_, std::move(hata), sonIs_};
+        std::lock_guard kilit(durumMu_);
+        degistir(std::move(yeni));
+    }
+
+    // New figures under the state already shown: the status window need not
+    // wait for the long poll to show a report or a print that has just ended.
+    void yenile() {
+        std::lock_guard kilit(durumMu_);
+        DurumBilgisi yeni = durum_;
+        yeni.yazicilar = yazicilar_;
+        yeni.sonIs = sonIs_;
+        degistir(std::move(yeni));
+    }
+
+    // Only changes go out, so a quiet loop does not redraw the icon every
+    // second. Once stopping, the state stays so whatever the job in hand does.
+    // Called with durumMu_ held.
+    void degistir(DurumBilgisi yeni) {
+        if (durduruluyor_) {
+            yeni.durum = AjanDurumu::duruyor;
+            yeni.hata.clear();
+        }
         if (yeni == durum_) return;
         durum_ = std::move(yeni);
         yayinla(durum_);
@@ -100,8 +128,9 @@ class Dongu {
         }
         sonBildirim_ = b_.simdi();
         sonBildirimHatasi_.clear();
-        yaziciSayisi_ = liste->size();
         gunluk_.yaz("yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)");
+        yazicilar_ = std::move(*liste);
+        yenile();
         return {};
     }
 
@@ -147,6 +176,8 @@ class Dongu {
                             sureMetni(gecen));
             }
         }
+        sonIs_ = SonIs{is.Id, b_.saat().duvar(), !baskiHatasi, baskiHatasi.metin()};
+        yenile();
         switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_)) {
             case TeslimSonucu::onaylandi:
                 basilanlar_.erase(is.Id);
@@ -192,8 +223,13 @@ class Dongu {
     std::string sonBildirimHatasi_;  // the failure line last logged since the last report
     Zaman sonBildirimHatasiAni_{};
     int64_t hataSayaci_ = 0;
-    std::optional<size_t> yaziciSayisi_;  // from the last successful report
-    DurumBilgisi durum_;                  // as last published
+    std::optional<std::vector<Yazici>> yazicilar_;  // from the last successful report
+    std::optional<SonIs> sonIs_;
+
+    // The cancellation publishes from the cancelling thread.
+    std::mutex durumMu_;
+    bool durduruluyor_ = false;
+    DurumBilgisi durum_;  // as last published
 };
 
 }  // namespace

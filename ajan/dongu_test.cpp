@@ -20,6 +20,21 @@
 #include "testler/yerel_http.hpp"
 
 namespace zentrik {
+
+// The published states in a failure message; found by gtest next to the type.
+void PrintTo(const DurumBilgisi& d, std::ostream* os) {
+    *os << "{" << static_cast<int>(d.durum) << ", "
+        << (d.yazicilar ? std::to_string(d.yazicilar->size()) + " yazici" : "bildirimsiz") << ", \""
+        << d.hata << "\", ";
+    if (d.sonIs) {
+        *os << d.sonIs->id << (d.sonIs->basildi ? " basildi " : " basilamadi ") << d.sonIs->mesaj
+            << " @" << d.sonIs->an.time_since_epoch().count();
+    } else {
+        *os << "isiz";
+    }
+    *os << "}";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -289,20 +304,58 @@ TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {
     EXPECT_THAT(satirlar(), ElementsAreArray(beklenen));
 }
 
-// A failed poll, a job, then the end: each change goes out once, the ready
-// state with the count of the report that came first.
+const std::vector<Yazici> kasa{{"Kasa", YaziciDurumu::hazir}};
+
+// A failed poll, two jobs, then the end: each change goes out once, the
+// report and each job's outcome as soon as they are known.
 TEST_F(DonguTest, DurumDegisiklikleriniYayinlar) {
-    siraya("GET /ajan/isler", {bakim, bakim, is("A"), {}, {}});
+    siraya("GET /ajan/isler", {bakim, bakim, is("A"), is("B"), {}});
+    baskiHatalari_ = {Hata{}, Hata("kagit bitti")};
+    std::vector<DuvarZamani> baskiAnlari;
+    baskida_ = [&](const std::string&) { baskiAnlari.push_back(saat_->duvar()); };
     std::vector<DurumBilgisi> durumlar;
     donguSecenekleri secenekler;
     secenekler.durumYayinla = [&](const DurumBilgisi& d) { durumlar.push_back(d); };
     EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    ASSERT_EQ(baskiAnlari.size(), 2u);
+    const SonIs a{"A", baskiAnlari[0], true, ""};
+    const SonIs b{"B", baskiAnlari[1], false, "kagit bitti"};
     EXPECT_THAT(durumlar,
-                ElementsAre(DurumBilgisi{AjanDurumu::basliyor, {}, ""},
-                            DurumBilgisi{AjanDurumu::ulasilamiyor, 1, "sunucu 503: bakim"},
-                            DurumBilgisi{AjanDurumu::yazdiriyor, 1, ""},
-                            DurumBilgisi{AjanDurumu::hazir, 1, ""},
-                            DurumBilgisi{AjanDurumu::duruyor, 1, ""}));
+                ElementsAre(DurumBilgisi{AjanDurumu::basliyor, {}, "", {}},
+                            DurumBilgisi{AjanDurumu::basliyor, kasa, "", {}},
+                            DurumBilgisi{AjanDurumu::ulasilamiyor, kasa, "sunucu 503: bakim", {}},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", {}},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", a},
+                            DurumBilgisi{AjanDurumu::hazir, kasa, "", a},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", a},
+                            DurumBilgisi{AjanDurumu::yazdiriyor, kasa, "", b},
+                            DurumBilgisi{AjanDurumu::hazir, kasa, "", b},
+                            DurumBilgisi{AjanDurumu::duruyor, kasa, "", b}));
+}
+
+// Stopping shows while the job in hand is still printing, and nothing the job
+// does afterwards takes it back.
+TEST_F(DonguTest, IptalBaskiBitmedenDuruyorYayinlar) {
+    siraya("GET /ajan/isler", {is("A")});
+    std::vector<DurumBilgisi> durumlar;
+    std::vector<DurumBilgisi> baskidaYayinlanan;
+    DuvarZamani baskiAni;
+    baskida_ = [&](const std::string&) {
+        b_.iptal();
+        baskidaYayinlanan = durumlar;
+        baskiAni = saat_->duvar();
+    };
+    donguSecenekleri secenekler;
+    secenekler.durumYayinla = [&](const DurumBilgisi& d) { durumlar.push_back(d); };
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    const std::vector<DurumBilgisi> baskiSirasinda{{AjanDurumu::basliyor, {}, "", {}},
+                                                   {AjanDurumu::basliyor, kasa, "", {}},
+                                                   {AjanDurumu::yazdiriyor, kasa, "", {}},
+                                                   {AjanDurumu::duruyor, kasa, "", {}}};
+    EXPECT_EQ(baskidaYayinlanan, baskiSirasinda);
+    std::vector<DurumBilgisi> hepsi = baskiSirasinda;
+    hepsi.push_back({AjanDurumu::duruyor, kasa, "", SonIs{"A", baskiAni, true, ""}});
+    EXPECT_EQ(durumlar, hepsi);
 }
 
 TEST(GeriCekilme, OtuzSaniyedeDurur) {

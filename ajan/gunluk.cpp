@@ -1,22 +1,12 @@
 #include "ajan/gunluk.hpp"
 
 #include <chrono>
-#include <cstdio>
 
 #include "temel/zaman.hpp"
 
 namespace zentrik {
 
 namespace {
-
-// "2026/12/15 14:03:09 " in local time.
-std::string zamanDamgasi(DuvarZamani an) {
-    const std::tm t = yerelTakvim(an);
-    char tampon[80];
-    std::snprintf(tampon, sizeof tampon, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return tampon;
-}
 
 // Taken as the count at opening: a file over the cap is emptied by its path
 // first; when that fails the old size stands, so the first line empties it.
@@ -34,7 +24,7 @@ Gunluk::Gunluk(std::shared_ptr<Yazar> hedef, std::shared_ptr<Saat> saat)
 
 void Gunluk::yaz(std::string_view mesaj) {
     std::lock_guard kilit(mu_);
-    std::string satir = zamanDamgasi(saat_->duvar());
+    std::string satir = takvimMetni(saat_->duvar()) + " ";
     satir.append(mesaj);
     if (mesaj.empty() || mesaj.back() != '\n') satir += '\n';
     hedef_->Write(satir);
@@ -65,10 +55,12 @@ YazmaSonucu CokluYazar::Write(std::string_view veri) {
     return {veri.size(), {}};
 }
 
+std::string gunlukYolu(const std::string& dizin) { return yolBirlestir(dizin, "ajan.log"); }
+
 Sonuc<AcikGunluk> gunlukAcSinirli(const std::string& dizin, int64_t sinir,
                                   std::shared_ptr<Yazar> konsol) {
     DENE(dizinleriOlustur(dizin));
-    const std::string yol = yolBirlestir(dizin, "ajan.log");
+    const std::string yol = gunlukYolu(dizin);
     const int64_t yazilan = baslangicBoyutu(yol, sinir);
     std::unique_ptr<Dosya> f = DENE(yazmayaAc(yol));
     // On a failed seek the file's destructor closes it.

@@ -65,6 +65,9 @@ struct AcikGunluk {
     std::shared_ptr<sinirliDosya> kapatici;
 };
 
+// `dizin`/ajan.log, the log file's path.
+std::string gunlukYolu(const std::string& dizin);
+
 // Opens `dizin`/ajan.log (creating the directory, mode 0700, and the file,
 // mode 0600) and appends to it, capped at `sinir` bytes; every line goes to
 // the file and then to `konsol`. On error nothing is left open.

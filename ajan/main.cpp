@@ -56,10 +56,13 @@ Hata adresDenetle(const std::string& adres) {
 }
 
 // Nothing of ours throws; whatever still does ends the run with a log line
-// instead of a silent termination.
-Hata istisnasizCalistir(const Baglam& b, Sunucu& sunucu, const donguSecenekleri& secenekler,
-                        const YaziciListesiFn& yazicilar, Gunluk& gunluk) {
+// instead of a silent termination. The icon lives as long as the loop, so it
+// is gone before the run's last log line.
+Hata istisnasizCalistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler,
+                        const YaziciListesiFn& yazicilar, Gunluk& gunluk, AjanKunyesi kunye) {
     try {
+        const Tepsi tepsi(gunluk, std::move(kunye));
+        secenekler.durumYayinla = tepsi.yayinci();
         return calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
     } catch (const std::exception& e) {
         return Hata("beklenmedik istisna: " + kacisla(e.what()));
@@ -81,6 +84,10 @@ Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar
         return hataDon(Hata("bekle en az 1, yazici-bildirim-dk en az 1 olmali"));
     }
     return b;
+}
+
+AjanKunyesi ajanKunyesi(const Ayar& ayar, const std::string& etkinAdres, const std::string& dizin) {
+    return {etkinAdres, ayar.AjanId, surum, yolBirlestir(dizin, "ajan.json"), gunlukYolu(dizin)};
 }
 
 std::string sor(TamponluOkuyucu& girdi, Yazar& cikti, std::string_view soru) {
@@ -193,7 +200,8 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     const GunlukKapatici kapatici{acik->kapatici};
     Gunluk& gunluk = *acik->gunluk;
 
-    const std::string ayarDosyasi = yolBirlestir(*dizin, "ajan.json");
+    AjanKunyesi kunye = ajanKunyesi(*ayar, etkinAdres, *dizin);
+    const std::string ayarDosyasi = kunye.ayarDosyasi;
     gunluk.yaz(std::string("zentrik ajan ") + surum + " basladi; sunucu " + etkinAdres + "; ayar " +
                ayarDosyasi);
     Sunucu sunucu = yeniSunucu(etkinAdres, ayar->Belirtec);
@@ -202,9 +210,8 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     secenekler.bildirimAraligi = bildirimAraligi(bayraklar->BildirimDk);
     secenekler.surum = surum;
     const YaziciListesiFn yazicilar = izlenenYaziciListesi(std::move(yaziciListesi), gunluk);
-    secenekler.durumYayinla = tepsiAc(gunluk);
-    const Hata sonuc = istisnasizCalistir(b, sunucu, secenekler, yazicilar, gunluk);
-    tepsiKapat();
+    const Hata sonuc =
+        istisnasizCalistir(b, sunucu, std::move(secenekler), yazicilar, gunluk, std::move(kunye));
     return donguSonucu(sonuc, etkinAdres, kayitliAdres, ayarDosyasi, gunluk, *cikti);
 }
 

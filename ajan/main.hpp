@@ -11,6 +11,7 @@
 
 #include "ajan/ayar.hpp"
 #include "ajan/derleme.hpp"
+#include "ajan/durum.hpp"
 #include "ajan/gunluk.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/akis.hpp"
@@ -47,6 +48,10 @@ int donguSonucu(const Hata& donguHatasi, const std::string& etkinAdres,
 // settings, registers autostart and gives the new settings.
 Sonuc<Ayar> kurulum(const Baglam& b, const Bayraklar& bayraklar, TamponluOkuyucu& girdi,
                     Yazar& cikti, std::string_view varsayilan = varsayilanSunucu);
+
+// What the status window shows of the agent: the address in use, the stored
+// id, this build's version, and the settings and log files in `dizin`.
+AjanKunyesi ajanKunyesi(const Ayar& ayar, const std::string& etkinAdres, const std::string& dizin);
 
 // Writes the prompt and gives the next line without surrounding white space.
 std::string sor(TamponluOkuyucu& girdi, Yazar& cikti, std::string_view soru);

@@ -269,5 +269,29 @@ TEST_F(DonguSonucu, SilinemeyenAyarElleSilinmeliKod3) {
     EXPECT_EQ(cikti->metin(), "Ayar dosyasi silinemedi; elle silin: " + ayarDosyasi + "\n");
 }
 
+// The status window is built from what the run sequence hands the icon: the
+// address in use rather than the stored one, and nothing of the token.
+TEST(AjanKunyesi, KullanilanAdresKimlikVeDosyalarBelirtecYok) {
+    const Ayar ayar{"https://kayitli.test", "gizli-belirtec-5f3a", "ajan-7"};
+    const std::string dizin = yolBirlestir("ev", "zentrik");
+    const std::string metin = durumMetni(ajanKunyesi(ayar, "https://etkin.test", dizin), {});
+    EXPECT_EQ(metin,
+              "Durum: başlıyor\n"
+              "Sunucu: https://etkin.test\n"
+              "Ajan kimliği: ajan-7\n"
+              "Sürüm: " +
+                  std::string(surum) +
+                  "\n"
+                  "Ayar dosyası: " +
+                  yolBirlestir(dizin, "ajan.json") +
+                  "\n"
+                  "Günlük: " +
+                  yolBirlestir(dizin, "ajan.log") +
+                  "\n"
+                  "Yazıcılar: henüz bildirilmedi\n"
+                  "Son iş: yok");
+    EXPECT_EQ(metin.find("gizli-belirtec"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zentrik

@@ -2,8 +2,10 @@
 
 namespace zentrik {
 
-DurumYayinciFn tepsiAc(Gunluk&) { return {}; }
+Tepsi::Tepsi(Gunluk&, AjanKunyesi) {}
 
-void tepsiKapat() {}
+Tepsi::~Tepsi() = default;
+
+DurumYayinciFn Tepsi::yayinci() const { return {}; }
 
 }  // namespace zentrik

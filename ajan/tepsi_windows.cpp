@@ -4,19 +4,26 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ajan/simge.hpp"
 #include "ajan/tepsi.hpp"
+#include "ajan/tepsi_windows.hpp"
 #include "temel/metin.hpp"
 #include "temel/sinyal_windows.hpp"
 #include "temel/sistem_windows.hpp"
+#include "temel/winapi_windows.hpp"
 
 namespace zentrik {
 
 namespace {
 
 Prosedur<decltype(::Shell_NotifyIconW)> shellNotifyIconW{shell32, "Shell_NotifyIconW"};
+Prosedur<decltype(::ShellExecuteExW)> shellExecuteExW{shell32, "ShellExecuteExW"};
 Prosedur<decltype(::RegisterWindowMessageW)> registerWindowMessageW{user32,
                                                                     "RegisterWindowMessageW"};
 Prosedur<decltype(::PostMessageW)> postMessageW{user32, "PostMessageW"};
@@ -26,8 +33,16 @@ Prosedur<decltype(::DestroyIcon)> destroyIcon{user32, "DestroyIcon"};
 Prosedur<decltype(::CreateDIBSection)> createDIBSection{gdi32, "CreateDIBSection"};
 Prosedur<decltype(::CreateBitmap)> createBitmap{gdi32, "CreateBitmap"};
 Prosedur<decltype(::DeleteObject)> deleteObject{gdi32, "DeleteObject"};
+Prosedur<decltype(::CreatePopupMenu)> createPopupMenu{user32, "CreatePopupMenu"};
+Prosedur<decltype(::AppendMenuW)> appendMenuW{user32, "AppendMenuW"};
+Prosedur<decltype(::DestroyMenu)> destroyMenu{user32, "DestroyMenu"};
+Prosedur<decltype(::TrackPopupMenu)> trackPopupMenu{user32, "TrackPopupMenu"};
+Prosedur<decltype(::SetForegroundWindow)> setForegroundWindow{user32, "SetForegroundWindow"};
+Prosedur<decltype(::GetCursorPos)> getCursorPos{user32, "GetCursorPos"};
+Prosedur<decltype(::MessageBoxW)> messageBoxW{user32, "MessageBoxW"};
 
 constexpr UINT guncelleIletisi = WM_APP + 1;
+constexpr UINT simgeIletisi = WM_APP + 2;  // the icon's clicks and keys
 constexpr UINT simgeNo = 1;
 
 // An icon of the small size the notification area uses, from the drawn pixels:
@@ -59,15 +74,76 @@ HICON simgeCiz(Renk renk) {
     return simge;
 }
 
+// Where the menu opens: the icon's anchor that a current shell sends with the
+// event, else the pointer.
+POINT menuKonumu(WPARAM w, bool surum4) {
+    if (surum4) {
+        return {static_cast<short>(LOWORD(w)), static_cast<short>(HIWORD(w))};
+    }
+    POINT p{};
+    // A failure leaves the menu in the corner; it still opens.
+    static_cast<void>(getCursorPos(&p));
+    return p;
+}
+
+// Opens `yol` with the program that its type, or the class `sinif`, names.
+// Nothing when the program started, else the shell's code for the failure.
+std::optional<INT_PTR> kabuklaAc(const std::wstring& yol, const wchar_t* sinif) {
+    SHELLEXECUTEINFOW bilgi{};
+    bilgi.cbSize = sizeof bilgi;
+    bilgi.fMask = SEE_MASK_FLAG_NO_UI | (sinif != nullptr ? SEE_MASK_CLASSNAME : 0);
+    bilgi.lpVerb = L"open";
+    bilgi.lpFile = yol.c_str();
+    bilgi.lpClass = sinif;
+    bilgi.nShow = SW_SHOWNORMAL;
+    if (shellExecuteExW(&bilgi) != FALSE) return std::nullopt;
+    return reinterpret_cast<INT_PTR>(bilgi.hInstApp);
+}
+
+}  // namespace
+
+HMENU tepsiMenusu() {
+    const HMENU menu = createPopupMenu();
+    if (menu == nullptr) return nullptr;
+    const std::pair<TepsiKomutu, const wchar_t*> ogeler[] = {
+        {TepsiKomutu::durum, L"Durum"},
+        {TepsiKomutu::gunlukAc, L"Günlüğü aç"},
+        {TepsiKomutu::cikis, L"Çıkış"},
+    };
+    for (const auto& [komut, metin] : ogeler) {
+        if (appendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(komut), metin) == FALSE) {
+            destroyMenu(menu);
+            return nullptr;
+        }
+    }
+    return menu;
+}
+
+bool durumPenceresiAc(const std::string& metin) {
+    try {
+        std::thread([g = genis(metin)] {
+            // A box that cannot be shown has nobody to be shown to (no desktop).
+            static_cast<void>(messageBoxW(nullptr, g.c_str(), durumPenceresiBasligi,
+                                          MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND));
+        }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 // The icon on the session window. The loop only stores the newest state and
 // posts a wake-up, so a slow or absent notification area never holds it up;
 // the shell calls happen on the window's thread, and once at the end on the
-// run sequence's.
-class Tepsi {
+// run sequence's. The menu's work that may take long (the status window,
+// opening the log) runs on threads of its own, so the window keeps answering
+// the session's end.
+class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
   public:
-    Tepsi(HWND pencere, Gunluk& gunluk)
+    Ic(HWND pencere, Gunluk& gunluk, AjanKunyesi kunye)
         : pencere_(pencere),
           gunluk_(gunluk),
+          kunye_(std::move(kunye)),
           gorevCubugu_(registerWindowMessageW(L"TaskbarCreated")) {}
 
     void yayinla(const DurumBilgisi& d) {
@@ -80,9 +156,13 @@ class Tepsi {
         static_cast<void>(postMessageW(pencere_, guncelleIletisi, 0, 0));
     }
 
-    std::optional<LRESULT> ileti(UINT mesaj) {
+    std::optional<LRESULT> ileti(UINT mesaj, WPARAM w, LPARAM l) {
         if (mesaj == guncelleIletisi) {
             goster();
+            return 0;
+        }
+        if (mesaj == simgeIletisi) {
+            simgeOlayi(LOWORD(l), w);
             return 0;
         }
         // Explorer restarted, or the notification area appeared after the agent.
@@ -110,6 +190,68 @@ class Tepsi {
     }
 
   private:
+    // A current shell (version 4) sends WM_CONTEXTMENU for the right button
+    // and the menu key alike, after WM_RBUTTONUP; an older one only the latter.
+    void simgeOlayi(UINT olay, WPARAM w) {
+        if (olay != (surum4_ ? WM_CONTEXTMENU : WM_RBUTTONUP)) return;
+        const HMENU menu = tepsiMenusu();
+        if (menu == nullptr) {
+            kilitliBirKezYaz(menuHatasiYazildi_, "bildirim alani menusu olusturulamadi");
+            return;
+        }
+        const POINT p = menuKonumu(w, surum4_);
+        // Without the foreground the menu would not close when the user
+        // clicks elsewhere; the message posted after it keeps the next click
+        // on the icon from being lost.
+        static_cast<void>(setForegroundWindow(pencere_));
+        const auto secilen = static_cast<UINT>(trackPopupMenu(
+            menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, p.x, p.y, 0, pencere_, nullptr));
+        static_cast<void>(postMessageW(pencere_, WM_NULL, 0, 0));
+        destroyMenu(menu);
+        komut(static_cast<TepsiKomutu>(secilen));
+    }
+
+    void komut(TepsiKomutu k) {
+        switch (k) {
+            case TepsiKomutu::durum:
+                if (!durumPenceresiAc(durumMetni(kunye_, sonDurum()))) {
+                    kilitliBirKezYaz(menuHatasiYazildi_, "durum penceresi acilamadi");
+                }
+                return;
+            case TepsiKomutu::gunlukAc:
+                gunluguAc();
+                return;
+            case TepsiKomutu::cikis:
+                calismayiDurdur();
+                return;
+        }
+    }
+
+    // The program may take its time to start: the window does not wait for
+    // it, and a failure is logged rather than shown.
+    void gunluguAc() {
+        try {
+            std::thread([ic = shared_from_this(), yol = genis(kunye_.gunlukDosyasi)] {
+                // Some machines bind nothing to ".log"; the program for text files opens it then.
+                std::optional<INT_PTR> hata = kabuklaAc(yol, nullptr);
+                if (hata == SE_ERR_NOASSOC) hata = kabuklaAc(yol, L"txtfile");
+                if (hata) {
+                    ic->kilitliBirKezYaz(ic->gunlukHatasiYazildi_,
+                                         "gunluk dosyasi acilamadi: ShellExecuteExW sonucu " +
+                                             std::to_string(*hata));
+                }
+            }).detach();
+        } catch (const std::system_error& e) {
+            kilitliBirKezYaz(gunlukHatasiYazildi_,
+                             std::string("gunluk dosyasi acilamadi: ") + e.what());
+        }
+    }
+
+    DurumBilgisi sonDurum() {
+        std::lock_guard kilit(durumMu_);
+        return durum_;
+    }
+
     NOTIFYICONDATAW veri() const {
         NOTIFYICONDATAW n{};
         n.cbSize = sizeof n;
@@ -128,37 +270,58 @@ class Tepsi {
         std::lock_guard kilit(kabukMu_);
         if (bitti_) return;
         NOTIFYICONDATAW n = veri();
-        n.uFlags = NIF_TIP;
+        // A current shell shows the tooltip only when asked to.
+        n.uFlags = NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP;
+        n.uCallbackMessage = simgeIletisi;
         const std::u16string ipucu = utf16ya(g.ipucu);
         std::transform(ipucu.begin(),
                        ipucu.begin() + static_cast<ptrdiff_t>(std::min(ipucu.size(), ipucuSiniri)),
                        n.szTip, [](char16_t c) { return static_cast<wchar_t>(c); });
         const HICON yeni = simgeCiz(g.renk);
         if (yeni == nullptr) {
-            birKezYaz("bildirim alani simgesi cizilemedi");
+            birKezYaz(simgeHatasiYazildi_, "bildirim alani simgesi cizilemedi");
         } else {
             n.uFlags |= NIF_ICON;
             n.hIcon = yeni;
         }
         if (!eklendi_) {
-            eklendi_ = shellNotifyIconW(NIM_ADD, &n) != FALSE;
-            if (!eklendi_) birKezYaz("bildirim alanina simge eklenemedi; simgesiz devam ediliyor");
+            ekle(n);
         } else if (shellNotifyIconW(NIM_MODIFY, &n) == FALSE) {
-            birKezYaz("bildirim alani simgesi guncellenemedi");
+            birKezYaz(simgeHatasiYazildi_, "bildirim alani simgesi guncellenemedi");
         }
         if (simge_ != nullptr) destroyIcon(simge_);
         simge_ = yeni;
     }
 
-    // The icon is a convenience: one line in the log is enough to explain its absence.
-    void birKezYaz(std::string_view satir) {
-        if (hataYazildi_) return;
-        hataYazildi_ = true;
+    // Called with kabukMu_ held. The icon asks for the current shell's events;
+    // an older shell refuses and sends its own.
+    void ekle(NOTIFYICONDATAW& n) {
+        eklendi_ = shellNotifyIconW(NIM_ADD, &n) != FALSE;
+        if (!eklendi_) {
+            birKezYaz(simgeHatasiYazildi_,
+                      "bildirim alanina simge eklenemedi; simgesiz devam ediliyor");
+            return;
+        }
+        n.uVersion = NOTIFYICON_VERSION_4;
+        surum4_ = shellNotifyIconW(NIM_SETVERSION, &n) != FALSE;
+    }
+
+    // The icon is a convenience: one line in the log is enough to explain the
+    // absence of each of its parts. Called with kabukMu_ held.
+    void birKezYaz(bool& yazildi, std::string_view satir) {
+        if (yazildi || bitti_) return;
+        yazildi = true;
         gunluk_.yaz(satir);
+    }
+
+    void kilitliBirKezYaz(bool& yazildi, std::string_view satir) {
+        std::lock_guard kilit(kabukMu_);
+        birKezYaz(yazildi, satir);
     }
 
     const HWND pencere_;
     Gunluk& gunluk_;
+    const AjanKunyesi kunye_;
     const UINT gorevCubugu_;  // 0 when the message could not be registered
 
     std::mutex durumMu_;
@@ -167,29 +330,34 @@ class Tepsi {
     std::mutex kabukMu_;  // the shell calls and what they leave
     bool eklendi_ = false;
     bool bitti_ = false;
-    bool hataYazildi_ = false;
+    bool simgeHatasiYazildi_ = false;
+    bool menuHatasiYazildi_ = false;
+    bool gunlukHatasiYazildi_ = false;
     HICON simge_ = nullptr;
+    // Only the window's thread reads and writes it.
+    bool surum4_ = false;
 };
 
-// One icon for the process; it outlives every thread that could still call it.
-Tepsi* tepsi = nullptr;
-
-}  // namespace
-
-DurumYayinciFn tepsiAc(Gunluk& gunluk) {
+Tepsi::Tepsi(Gunluk& gunluk, AjanKunyesi kunye) {
     const HWND pencere = oturumPenceresi();
     if (pencere == nullptr) {
         gunluk.yaz("bildirim alani simgesi yok: oturum penceresi acilamadi");
-        return {};
+        return;
     }
-    tepsi = new Tepsi(pencere, gunluk);
+    ic_ = std::make_shared<Ic>(pencere, gunluk, std::move(kunye));
     oturumPenceresiIsleyicisi(
-        [t = tepsi](HWND, UINT mesaj, WPARAM, LPARAM) { return t->ileti(mesaj); });
-    return [t = tepsi](const DurumBilgisi& d) { t->yayinla(d); };
+        [ic = ic_](HWND, UINT mesaj, WPARAM w, LPARAM l) { return ic->ileti(mesaj, w, l); });
 }
 
-void tepsiKapat() {
-    if (tepsi != nullptr) tepsi->kapat();
+Tepsi::~Tepsi() {
+    if (ic_ == nullptr) return;
+    oturumPenceresiIsleyicisi({});
+    ic_->kapat();
+}
+
+DurumYayinciFn Tepsi::yayinci() const {
+    if (ic_ == nullptr) return {};
+    return [ic = ic_](const DurumBilgisi& d) { ic->yayinla(d); };
 }
 
 }  // namespace zentrik

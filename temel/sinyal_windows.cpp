@@ -28,16 +28,6 @@ bool oturumBitiyor = false;
 HANDLE yanitlandiOlayi = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 PencereIsleyici ekIsleyici;
 
-// Cancelling is idempotent: the first notification cancels, later ones change nothing.
-void izleneniIptalEt() {
-    std::optional<Baglam> b;
-    {
-        std::lock_guard kilit(mu);
-        b = izlenen;
-    }
-    if (b) b->iptal();
-}
-
 // The session's end reaches only top-level windows once user32 or gdi32 is
 // loaded, never the console handler. Agreeing to it stops the run as Ctrl+C
 // does; the system ends the process once the end message has been answered,
@@ -48,7 +38,7 @@ void izleneniIptalEt() {
 std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM l) {
     if (mesaj == WM_QUERYENDSESSION) {
         replyMessage(TRUE);
-        izleneniIptalEt();
+        calismayiDurdur();
         return TRUE;
     }
     if (mesaj == WM_ENDSESSION && w != FALSE) {
@@ -56,7 +46,7 @@ std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM l) {
             std::lock_guard kilit(mu);
             oturumBitiyor = true;
         }
-        izleneniIptalEt();
+        calismayiDurdur();
         // Asks Windows not to end the process after its few seconds of grace.
         // Without it (Wine has none) the wait is the same, only unannounced.
         static_cast<void>(shutdownBlockReasonCreate(h, L"Zentrik Ajan elindeki isi bitiriyor"));
@@ -76,13 +66,23 @@ std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM l) {
 
 }  // namespace
 
+// Cancelling is idempotent: the first notification cancels, later ones change nothing.
+void calismayiDurdur() {
+    std::optional<Baglam> b;
+    {
+        std::lock_guard kilit(mu);
+        b = izlenen;
+    }
+    if (b) b->iptal();
+}
+
 // Runs on a thread that the system starts for each notification. Returning
 // TRUE claims the notification, so later ones do not end the process. After
 // close, logoff and shutdown the system ends the process as soon as the
 // handler returns (or after its own grace period), so the handler waits until
 // the run sequence has finished its job and its result delivery.
 BOOL WINAPI konsolOlayi(DWORD tur) {
-    izleneniIptalEt();
+    calismayiDurdur();
     if (tur == CTRL_CLOSE_EVENT || tur == CTRL_LOGOFF_EVENT || tur == CTRL_SHUTDOWN_EVENT) {
         WaitForSingleObject(bittiOlayi, INFINITE);
     }

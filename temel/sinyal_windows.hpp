@@ -10,6 +10,10 @@ namespace zentrik {
 
 BOOL WINAPI konsolOlayi(DWORD tur);
 
+// Stops the run as Ctrl+C does: cancels the context that bildirimleriYakala
+// watches. For the agent's own ways to ask for a stop (the icon's menu).
+void calismayiDurdur();
+
 // The hidden window that receives the session's end; null when it could not
 // be created.
 HWND oturumPenceresi();

@@ -42,6 +42,14 @@ TEST(Bildirimler, CtrlCBaglamiIptalEderSonrakilerSurecBitirmez) {
     FreeConsole();
 }
 
+// The agent's own stop request takes the same path as Ctrl+C.
+TEST(Bildirimler, DurdurmaIstegiBaglamiIptalEder) {
+    const Baglam b = Baglam::kok();
+    ASSERT_TRUE(bildirimleriYakala(b).bos());
+    calismayiDurdur();
+    EXPECT_TRUE(b.hata().iceriyor(errIptalEdildi));
+}
+
 // The system asks the hidden window whether the session may end; agreeing
 // stops the run. An end that was called off changes nothing more.
 TEST(Bildirimler, OturumSonuSorusuBaglamiIptalEder) {

@@ -16,21 +16,6 @@ namespace {
 
 constexpr auto kBaslamaSiniri = 15s;
 
-// Waits for the line by which a tool tells its port; the port, or the
-// tool's output when it ended or stayed silent.
-Sonuc<int> portuBekle(Surec& s, const std::string& ciktiDosyasi, const std::regex& satir) {
-    std::smatch m;
-    std::string cikti;
-    const bool geldi = kosuluBekle(
-        [&] {
-            cikti = dosyaIcerigi(ciktiDosyasi);
-            return std::regex_search(cikti, m, satir) || !s.calisiyor();
-        },
-        kBaslamaSiniri);
-    if (!geldi || m.empty()) return hataDon(Hata("baslamadi: " + cikti));
-    return std::stoi(m[1].str());
-}
-
 }  // namespace
 
 Sonuc<DenemeSunucusu> DenemeSunucusu::baslat(const std::string& dizin,
@@ -56,7 +41,8 @@ Hata DenemeSunucusu::calistir(int port) {
                                     std::to_string(kira_.count())};
     arg.insert(arg.end(), ekler_.begin(), ekler_.end());
     Surec s = DENE(Surec::baslat(arg, ortamIle({}), cikti));
-    port_ = DENE(portuBekle(s, cikti, std::regex(R"(dinliyor: http://127\.0\.0\.1:(\d+))")));
+    port_ = DENE(sayiyiBekle(s, cikti, std::regex(R"(dinliyor: http://127\.0\.0\.1:(\d+))"),
+                             kBaslamaSiniri));
     surec_ = std::move(s);
     return {};
 }
@@ -161,8 +147,8 @@ Sonuc<SanalYazici> SanalYazici::baslat(const std::string& dizin, const std::stri
                                     std::to_string(hiz)};
     arg.insert(arg.end(), ekler.begin(), ekler.end());
     Surec s = DENE(Surec::baslat(arg, ortamIle({}), cikti));
-    y.port_ =
-        DENE(portuBekle(s, cikti, std::regex(R"(sanal-yazici 127\.0\.0\.1:(\d+) adresinde)")));
+    y.port_ = DENE(sayiyiBekle(s, cikti, std::regex(R"(sanal-yazici 127\.0\.0\.1:(\d+) adresinde)"),
+                               kBaslamaSiniri));
     y.surec_ = std::move(s);
     return y;
 }

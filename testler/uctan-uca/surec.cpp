@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "temel/dosya.hpp"
 #include "temel/errno_posix.hpp"
@@ -99,6 +100,31 @@ bool Surec::calisiyor() {
 std::optional<int> Surec::bitisiBekle(std::chrono::milliseconds sinir) {
     kosuluBekle([&] { return !calisiyor(); }, sinir);
     return cikisKodu_;
+}
+
+Sonuc<KomutSonucu> komutCalistir(const std::vector<std::string>& argumanlar,
+                                 const std::vector<std::string>& ortam,
+                                 const std::string& ciktiDosyasi, std::chrono::milliseconds sinir) {
+    std::error_code e;
+    std::filesystem::remove(ciktiDosyasi, e);
+    Surec s = DENE(Surec::baslat(argumanlar, ortam, ciktiDosyasi));
+    const auto kod = s.bitisiBekle(sinir);
+    if (!kod) return hataDon(Hata(argumanlar[0] + " bitmedi: " + dosyaIcerigi(ciktiDosyasi)));
+    return KomutSonucu{*kod, dosyaIcerigi(ciktiDosyasi)};
+}
+
+Sonuc<int> sayiyiBekle(Surec& s, const std::string& ciktiDosyasi, const std::regex& satir,
+                       std::chrono::milliseconds sinir) {
+    std::smatch m;
+    std::string cikti;
+    const bool geldi = kosuluBekle(
+        [&] {
+            cikti = dosyaIcerigi(ciktiDosyasi);
+            return std::regex_search(cikti, m, satir) || !s.calisiyor();
+        },
+        sinir);
+    if (!geldi || m.empty()) return hataDon(Hata("baslamadi: " + cikti));
+    return std::stoi(m[1].str());
 }
 
 std::vector<std::string> ortamIle(const std::vector<std::string>& ekler) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,24 @@ class Surec {
     pid_t pid_ = -1;
     std::optional<int> cikisKodu_;
 };
+
+// A short command run to its end: its exit code and its output.
+struct KomutSonucu {
+    int kod = 0;
+    std::string cikti;
+};
+
+// Runs `argumanlar` with `ortam` to its end, its output going through
+// `ciktiDosyasi`; an error when it is still running after `sinir`.
+Sonuc<KomutSonucu> komutCalistir(const std::vector<std::string>& argumanlar,
+                                 const std::vector<std::string>& ortam,
+                                 const std::string& ciktiDosyasi, std::chrono::milliseconds sinir);
+
+// Waits up to `sinir` for the line by which a program tells a number (its
+// port, its display) in its output file; the number's first group, or the
+// output when the program ended or stayed silent.
+Sonuc<int> sayiyiBekle(Surec& s, const std::string& ciktiDosyasi, const std::regex& satir,
+                       std::chrono::milliseconds sinir);
 
 // The process's environment, with `ekler` ("AD=deger") put in place of the
 // variables of the same names.

@@ -12,6 +12,7 @@
 #include "testler/gecici_dizin.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
 #include "testler/uctan-uca/surec.hpp"
+#include "testler/uctan-uca/tepsi_ekrani.hpp"
 #include "testler/yerel_http.hpp"
 
 namespace zentrik::test {
@@ -95,6 +96,29 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         const JsonDeger ayar = DENE(JsonDeger::coz(dosyaIcerigi(ayarDosyasi())));
         ajanId = ayar["ajanId"].metin().value_or("");
         return a;
+    }
+
+    // A paired agent run silent, as autostart starts it at logon.
+    Sonuc<Surec> sessizAjan(std::string& ajanId) {
+        Surec kurulan = DENE(eslesmisAjan(ajanId));
+        if (kes(kurulan) != 0) return hataDon(Hata("kurulan ajan durmadi: " + gunluk()));
+        // The service may still hold the stopped agent's last poll for its
+        // one-second wait, and would lease a job queued meanwhile to that
+        // dead request.
+        std::this_thread::sleep_for(2s);
+        Surec a = DENE(ajanBaslat({"-sessiz", "-bekle", "1"}));
+        if (!kosuluBekle([&] { return satirSayisi(gunluk(), "yazici listesi bildirildi") == 2; },
+                         kSinir)) {
+            return hataDon(Hata("sessiz ajan calismaya baslamadi: " + cikti() + gunluk()));
+        }
+        return a;
+    }
+
+    // A program of the agent's Wine prefix, started the way the agent is.
+    std::vector<std::string> onekte(const std::vector<std::string>& program) const {
+        std::vector<std::string> arg(komut_.begin(), komut_.end() - 1);
+        arg.insert(arg.end(), program.begin(), program.end());
+        return arg;
     }
 
     bool gunlukte(const std::string& metin) const {
@@ -386,26 +410,10 @@ TEST_P(UctanUca, KesmeYavasBaskiyiBitirirSonucuBildirirVeCikis0Verir) {
 // agent runs silent, as autostart starts it.
 class OturumSonu : public UctanUca {
   protected:
-    Sonuc<Surec> sessizAjan(std::string& ajanId) {
-        Surec kurulan = DENE(eslesmisAjan(ajanId));
-        if (kes(kurulan) != 0) return hataDon(Hata("kurulan ajan durmadi: " + gunluk()));
-        // The service may still hold the stopped agent's last poll for its
-        // one-second wait, and would lease a job queued meanwhile to that
-        // dead request.
-        std::this_thread::sleep_for(2s);
-        Surec a = DENE(ajanBaslat({"-sessiz", "-bekle", "1"}));
-        if (!kosuluBekle([&] { return satirSayisi(gunluk(), "yazici listesi bildirildi") == 2; },
-                         kSinir)) {
-            return hataDon(Hata("sessiz ajan calismaya baslamadi: " + cikti() + gunluk()));
-        }
-        return a;
-    }
-
     // The session's end as wineboot delivers it; its own exit code.
     std::optional<int> oturumuKapat() {
-        std::vector<std::string> arg(komut_.begin(), komut_.end() - 1);
-        arg.insert(arg.end(), {"wineboot", "--end-session", "--shutdown"});
-        auto wineboot = Surec::baslat(arg, ortamIle({}), dizin_.yol("wineboot.txt"));
+        auto wineboot = Surec::baslat(onekte({"wineboot", "--end-session", "--shutdown"}),
+                                      ortamIle({}), dizin_.yol("wineboot.txt"));
         if (!wineboot) return std::nullopt;
         return wineboot->bitisiBekle(kSinir);
     }
@@ -435,6 +443,171 @@ TEST_P(OturumSonu, IsYokkenCikis0Verir) {
     EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
 }
 
+// The notification-area icon, on Windows only: the agent's prefix draws
+// through Wine's X11 driver on a virtual display whose tray host is trayer;
+// tepsi-gozcu, run in the same prefix, reads what the icon opens and sends
+// keys to its menu.
+class Tepsi : public UctanUca {
+  protected:
+    void SetUp() override {
+        const char* gozcu = std::getenv("ZENTRIK_TEPSI_GOZCU");
+        if (gozcu == nullptr) GTEST_SKIP() << "ZENTRIK_TEPSI_GOZCU yok";
+        gozcu_ = gozcu;
+        UctanUca::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        onek_ = std::getenv("ZENTRIK_WINE_ONEKI");
+        // wine-calistir --ekranli: this prefix keeps Wine's X11 driver.
+        komut_.insert(komut_.begin() + 1, "--ekranli");
+        auto e = TepsiEkrani::baslat(dizin_.yol());
+        ASSERT_TRUE(e) << e.error().metin();
+        ekran_.emplace(std::move(*e));
+        // Every Wine program of the test, the agent too, draws on this display.
+        setenv("DISPLAY", ekran_->ad().c_str(), 1);
+        // A server left by an earlier run would still draw on a display that is gone.
+        wineserverKapat();
+    }
+
+    void TearDown() override {
+        if (ekran_) wineserverKapat();
+        unsetenv("DISPLAY");
+    }
+
+    // Ends every Wine program of the prefix, explorer.exe with its tray icons.
+    void wineserverKapat() {
+        const auto k =
+            komutCalistir({"/usr/lib/wine/wineserver", "-k"}, ortamIle({"WINEPREFIX=" + onek_}),
+                          dizin_.yol("wineserver.txt"), kSinir);
+        // Its exit code only says whether a server was running.
+        EXPECT_TRUE(k) << k.error().metin();
+    }
+
+    Sonuc<KomutSonucu> gozcu(const std::vector<std::string>& argumanlar) {
+        std::vector<std::string> program{gozcu_};
+        program.insert(program.end(), argumanlar.begin(), argumanlar.end());
+        return komutCalistir(onekte(program), ortamIle({}), dizin_.yol("gozcu.txt"), kSinir);
+    }
+
+    // Asks tepsi-gozcu until it exits with `kod`; what it wrote last.
+    std::optional<std::string> gozcuBekle(const std::vector<std::string>& argumanlar, int kod) {
+        std::string cikti;
+        const bool oldu = kosuluBekle(
+            [&] {
+                const auto s = gozcu(argumanlar);
+                cikti = s ? s->cikti : s.error().metin();
+                return s && s->kod == kod;
+            },
+            kSinir);
+        if (!oldu) return std::nullopt;
+        return cikti;
+    }
+
+    std::optional<Kutu> simgeyiBekle() {
+        std::optional<Kutu> simge;
+        kosuluBekle(
+            [&] {
+                const auto s = ekran_->simge();
+                simge = s ? *s : std::nullopt;
+                return simge.has_value();
+            },
+            kSinir);
+        return simge;
+    }
+
+    // Hovers over the icon until its tooltip reads `beklenen`, or `sinir`
+    // has passed; the tooltip text last read, for the failure message.
+    bool ipucuBekle(const Kutu& simge, const std::string& beklenen,
+                    std::chrono::milliseconds sinir) {
+        return kosuluBekle(
+            [&] {
+                const Hata h = ekran_->uzerineGel(simge);
+                const auto s = gozcu({"ipucu"});
+                sonIpucu_ = h ? h.metin() : s ? s->cikti : s.error().metin();
+                return sonIpucu_ == beklenen + "\n";
+            },
+            sinir);
+    }
+
+    // Opens the icon's menu and picks an item with the keys.
+    Hata menudenSec(const Kutu& simge, const std::vector<std::string>& tuslar) {
+        DENE(ekran_->sagTikla(simge));
+        if (!gozcuBekle({"menu"}, 0)) return Hata("menu acilmadi: " + gunluk());
+        std::vector<std::string> arg{"tuslar"};
+        arg.insert(arg.end(), tuslar.begin(), tuslar.end());
+        const KomutSonucu s = DENE(gozcu(arg));
+        if (s.kod != 0) return Hata("tuslar gonderilemedi: " + s.cikti);
+        return {};
+    }
+
+    std::string gozcu_;
+    std::string onek_;
+    std::optional<TepsiEkrani> ekran_;
+    std::string sonIpucu_;
+};
+
+TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
+    std::string ajanId;
+    auto ajan = sessizAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+    const auto simge = simgeyiBekle();
+    ASSERT_TRUE(simge) << gunluk();
+
+    auto raporlar = sunucu_->liste("yazicilar");
+    ASSERT_TRUE(raporlar) << raporlar.error().metin();
+    ASSERT_GE((*raporlar)["raporlar"].ogeler().size(), 1u);
+    const auto yaziciSayisi = (*raporlar)["raporlar"][0]["yazicilar"].ogeler().size();
+    EXPECT_TRUE(ipucuBekle(
+        *simge, "Zentrik Ajan — hazır, " + std::to_string(yaziciSayisi) + " yazıcı", kSinir))
+        << sonIpucu_;
+
+    // Within a few seconds of the service's going, the tooltip gives the
+    // reason that the log gives.
+    const auto durdu = std::chrono::steady_clock::now();
+    ASSERT_FALSE(sunucu_->durdur());
+    const std::regex satir("sunucuya ulasilamadi \\((.+)\\); \\S+ sonra yeniden");
+    std::string g;  // what `neden` points into
+    std::smatch neden;
+    ASSERT_TRUE(kosuluBekle(
+        [&] {
+            g = gunluk();
+            return std::regex_search(g, neden, satir);
+        },
+        kSinir))
+        << gunluk();
+    EXPECT_TRUE(ipucuBekle(*simge, "Zentrik Ajan — sunucuya ulaşılamıyor: " + neden[1].str(), 10s))
+        << sonIpucu_;
+    const auto gecen = std::chrono::steady_clock::now() - durdu;
+    EXPECT_LE(gecen, 10s) << std::chrono::duration_cast<std::chrono::milliseconds>(gecen).count()
+                          << " ms";
+
+    // The first item: the status box, with the facts support asks for and
+    // never the token.
+    Hata h = menudenSec(*simge, {"asagi", "giris"});
+    ASSERT_FALSE(h) << h.metin();
+    const auto durum = gozcuBekle({"pencere", "Zentrik Ajan"}, 0);
+    ASSERT_TRUE(durum) << gunluk();
+    auto ayar = JsonDeger::coz(dosyaIcerigi(ayarDosyasi()));
+    ASSERT_TRUE(ayar) << ayar.error().metin();
+    const std::string belirtec = (*ayar)["belirtec"].metin().value_or("");
+    ASSERT_FALSE(belirtec.empty());
+    EXPECT_NE(durum->find(sunucu_->adres()), std::string::npos) << *durum;
+    EXPECT_NE(durum->find(ajanId), std::string::npos) << *durum;
+    EXPECT_EQ(durum->find(belirtec), std::string::npos) << *durum;
+    ASSERT_TRUE(gozcuBekle({"kapat", "Zentrik Ajan"}, 0));
+    ASSERT_TRUE(gozcuBekle({"pencere", "Zentrik Ajan"}, 1));
+
+    // The last item stops the agent the way Ctrl+C does, and takes the icon along.
+    h = menudenSec(*simge, {"yukari", "giris"});
+    ASSERT_FALSE(h) << h.metin();
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
+    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    EXPECT_TRUE(kosuluBekle(
+        [&] {
+            const auto s = ekran_->simge();
+            return s && !s->has_value();
+        },
+        kSinir));
+}
+
 TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
     auto y = yazici("okuma");
     ASSERT_TRUE(y) << y.error().metin();
@@ -462,6 +635,7 @@ TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
 INSTANTIATE_TEST_SUITE_P(Linux, UctanUca, ::testing::Values("Linux"));
 INSTANTIATE_TEST_SUITE_P(Windows, UctanUca, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, OturumSonu, ::testing::Values("Windows"));
+INSTANTIATE_TEST_SUITE_P(Windows, Tepsi, ::testing::Values("Windows"));
 
 }  // namespace
 }  // namespace zentrik::test
