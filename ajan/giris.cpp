@@ -3,6 +3,7 @@
 
 #include "ajan/main.hpp"
 #include "ajan/yazici.hpp"
+#include "temel/bellek.hpp"
 #include "temel/komut_satiri.hpp"
 #include "temel/konsol.hpp"
 #include "temel/metin.hpp"
@@ -29,6 +30,7 @@ int korumaliCalistir(const zentrik::Baglam& kok, std::vector<std::string> arguma
 
 int main(int argc, char** argv) {
     using namespace zentrik;
+    bellegiAyarla();
     const Baglam kok = Baglam::kok();
     if (const Hata h = bildirimleriYakala(kok)) {
         static_cast<void>(standartCikti()->Write("Uyari: " + h.metin() + "\n"));

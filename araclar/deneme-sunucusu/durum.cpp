@@ -49,7 +49,7 @@ std::string isDurumu(const IsKaydi& is, DuvarZamani simdi) {
 
 Sonuc<std::unique_ptr<Durum>> Durum::ac(std::filesystem::path dosya, std::shared_ptr<Saat> saat,
                                         Sure kira) {
-    Veri veri = DENE(veriOku(dosya));
+    Veri veri = dosya.empty() ? Veri() : DENE(veriOku(dosya));
     return std::unique_ptr<Durum>(
         new Durum(std::move(dosya), std::move(saat), kira, std::move(veri)));
 }
@@ -58,6 +58,14 @@ Durum::Durum(std::filesystem::path dosya, std::shared_ptr<Saat> saat, Sure kira,
     : dosya_(std::move(dosya)), saat_(std::move(saat)), kira_(kira), veri_(std::move(veri)) {}
 
 Hata Durum::degistir(const std::function<Hata(Veri&)>& f) {
+    if (dosya_.empty()) {
+        // Nothing can fail after `f` here, and every `f` checks before it
+        // changes anything; so no copy, which with thousands of jobs would
+        // cost more than everything else.
+        DENE(f(veri_));
+        degisti_.notify_all();
+        return {};
+    }
     Veri yeni = veri_;
     DENE(f(yeni));
     DENE(veriYaz(dosya_, yeni));
@@ -214,8 +222,9 @@ Sonuc<std::optional<IsKaydi>> Durum::isBekle(const std::string& ajanId,
 
 Hata Durum::sonucKaydet(const std::string& ajanId, const std::string& isId,
                         const std::string& jeton, bool basildi, std::string hata) {
+    bool kiraDisi = false;
     std::lock_guard k(mu_);
-    return degistir([&](Veri& v) {
+    DENE(degistir([&](Veri& v) {
         auto it = std::find_if(v.isler.begin(), v.isler.end(), [&](const IsKaydi& is) {
             return is.id == isId && is.ajanId == ajanId;
         });
@@ -227,8 +236,16 @@ Hata Durum::sonucKaydet(const std::string& ajanId, const std::string& isId,
             return errSonucDusuruldu;
         }
         it->sonuc = IsSonucu{basildi, basildi ? std::string() : std::move(hata), saat_->duvar()};
+        kiraDisi = it->kiraBitis < it->sonuc->an;
         return Hata();
-    });
+    }));
+    if (kiraDisi) ++kiraDisiSonuclar_;
+    return {};
+}
+
+int64_t Durum::kiraDisiSonuclar() {
+    std::lock_guard k(mu_);
+    return kiraDisiSonuclar_;
 }
 
 void Durum::sonuclariDusur(int64_t adet) {

@@ -92,7 +92,8 @@ std::string isDurumu(const IsKaydi& is, DuvarZamani simdi);
 class Durum {
   public:
     // Reads the state file when it exists; a file that cannot be read is an
-    // error, never silently replaced.
+    // error, never silently replaced. Without a file name the state lives in
+    // memory only.
     static Sonuc<std::unique_ptr<Durum>> ac(std::filesystem::path dosya, std::shared_ptr<Saat> saat,
                                             Sure kira);
 
@@ -117,6 +118,9 @@ class Durum {
     // The next `adet` valid results are refused with errSonucDusuruldu and
     // not stored, so tests can show re-delivery.
     void sonuclariDusur(int64_t adet);
+
+    // Results stored after their job's lease had run out.
+    int64_t kiraDisiSonuclar();
 
     Veri anlikGoruntu();
     DuvarZamani simdi() const { return saat_->duvar(); }
@@ -143,6 +147,7 @@ class Durum {
     std::condition_variable degisti_;
     Veri veri_;
     int64_t dusurulecek_ = 0;
+    int64_t kiraDisiSonuclar_ = 0;
     bool kapali_ = false;
 };
 

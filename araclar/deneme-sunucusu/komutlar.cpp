@@ -21,6 +21,8 @@ namespace {
 constexpr const char* kullanim =
     "kullanim:\n"
     "  deneme-sunucusu calis [-port 8765] [-durum deneme-sunucusu.json] [-kira-ms 60000]\n"
+    "                        [-ariza-eslestir|-ariza-yazicilar|-ariza-isler|-ariza-sonuc ORANLAR]"
+    " [-tohum 1]\n"
     "  deneme-sunucusu kod [-port 8765]\n"
     "  deneme-sunucusu is -ajan ID -hedef HEDEF (-ham DOSYA | -metin METIN | -termal DOSYA)"
     " [-port 8765]\n"
@@ -34,6 +36,8 @@ struct Secenekler {
     int64_t kiraMs = 0;
     int64_t adet = 0;
     std::string durum, ajan, hedef, ham, metin, termal;
+    std::array<std::string, ucSayisi> arizalar;  // by Uc
+    int64_t tohum = 0;
     const BayrakKumesi* kume = nullptr;  // the parsed command line
 
     bool verildi(const std::string& ad) const { return kume->verildi(ad); }
@@ -170,15 +174,19 @@ Hata calis(const Secenekler& s, std::ostream& cikti) {
     pthread_sigmask(SIG_BLOCK, &durdurma, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    const std::unique_ptr<ArizaKatmani> ariza =
+        DENE(ArizaKatmani::olustur(s.arizalar, static_cast<uint64_t>(s.tohum)));
     const std::unique_ptr<Durum> durum =
         DENE(Durum::ac(dosya, gercekSaat(), std::chrono::milliseconds(s.kiraMs)));
-    Servis servis(*durum);
+    Servis servis(*durum, ariza.get());
     const int kullanilan = DENE(servis.baslat(static_cast<int>(s.port)));
     cikti << "deneme-sunucusu dinliyor: http://127.0.0.1:" << kullanilan << " (durum "
           << tirnakla(dosya) << ")" << std::endl;
     int sinyal = 0;
     sigwait(&durdurma, &sinyal);
     servis.durdur();
+    if (const std::string ozet = ariza->ozet(); !ozet.empty()) cikti << ozet << "\n";
+    cikti << "kira bittikten sonra kaydedilen sonuc: " << durum->kiraDisiSonuclar() << "\n";
     cikti << "deneme-sunucusu durdu" << std::endl;
     return {};
 }
@@ -193,8 +201,15 @@ const std::vector<Komut>& komutlar() {
         {"calis",
          [](BayrakKumesi& k, Secenekler& s) {
              k.tamsayi(&s.port, "port", varsayilanPort, "dinlenen port (0 bos bir port secer)");
-             k.metin(&s.durum, "durum", "deneme-sunucusu.json", "durumun tutuldugu dosya");
+             k.metin(&s.durum, "durum", "deneme-sunucusu.json",
+                     "durumun tutuldugu dosya (bos: yalniz bellekte)");
              k.tamsayi(&s.kiraMs, "kira-ms", 60000, "verilen bir isin kira suresi (milisaniye)");
+             for (size_t i = 0; i < ucSayisi; ++i) {
+                 k.metin(&s.arizalar[i], std::string("ariza-") + ucAdi(Uc(i)), "",
+                         "bu uca verilen arizalarin oranlari: 500=0.01,kes-once=0.01,"
+                         "kes-orta=0.01,beklet=0.01,yarim-json=0.01,yanit-kaybi=0.01");
+             }
+             k.tamsayi(&s.tohum, "tohum", 1, "arizalari ceken sayi ureticinin tohumu");
          },
          calis},
         {"kod", portTanimla,

@@ -110,13 +110,17 @@ Hata govdeOku(const Request& r, const std::function<void(JsonAlanlar&)>& alanlar
     return {};
 }
 
-Servis::Servis(Durum& durum) : durum_(durum) {
+Servis::Servis(Durum& durum, ArizaKatmani* ariza) : durum_(durum) {
     http_.new_task_queue = [] { return new httplib::ThreadPool(isciSayisi); };
     http_.set_payload_max_length(enBuyukGovde);
     // An idle kept-alive connection holds stop() up for this long.
     http_.set_keep_alive_timeout(1);
+    // A reply goes out as its head and then its body; with Nagle on, the
+    // body waits for the client's delayed acknowledgement, 40 ms a reply.
+    http_.set_tcp_nodelay(true);
     ajanYollariniKur();
     yonetimYollariniKur();
+    if (ariza != nullptr) ariza->kur(http_);
 }
 
 Servis::~Servis() { durdur(); }

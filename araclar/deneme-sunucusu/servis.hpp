@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "araclar/deneme-sunucusu/ariza.hpp"
 #include "araclar/deneme-sunucusu/durum.hpp"
 #include "temel/json.hpp"
 
@@ -20,7 +21,8 @@ inline constexpr int64_t enUzunBekleme = 120;
 
 class Servis {
   public:
-    explicit Servis(Durum& durum);
+    // `ariza`, when given, puts its faults on the agent API.
+    explicit Servis(Durum& durum, ArizaKatmani* ariza = nullptr);
     ~Servis();
     Servis(const Servis&) = delete;
     Servis& operator=(const Servis&) = delete;

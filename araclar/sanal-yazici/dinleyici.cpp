@@ -74,6 +74,28 @@ bool kucukTamponlu(int s) {
            setsockopt(s, IPPROTO_TCP, TCP_MAXSEG, &kKucukParca, sizeof kKucukParca) == 0;
 }
 
+// A socket bound to `a` that does not listen yet, so it refuses
+// connections; -1 with errno set when that fails.
+int bagliSoket(const sockaddr* a, socklen_t boy, bool kucukTampon) {
+    const int s = socket(a->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int bir = 1;
+    if (s >= 0 && setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &bir, sizeof bir) == 0 &&
+        (!kucukTampon || kucukTamponlu(s)) && bind(s, a, boy) == 0) {
+        return s;
+    }
+    const int hata = errno;
+    if (s >= 0) close(s);
+    errno = hata;
+    return -1;
+}
+
+// Closing with a zero linger sends a reset instead of an orderly end.
+void sifirlayarakKapat(int s) {
+    const linger hemen{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &hemen, sizeof hemen);
+    close(s);
+}
+
 // Waits for `olay` on `s` for one step; true when it came.
 bool bekle(int s, short olay) {
     pollfd p{s, olay, 0};
@@ -111,14 +133,10 @@ Sonuc<std::unique_ptr<SanalYazici>> SanalYazici::ac(Ayarlar a) {
         return hataDon(
             Hata("yalnizca geri donus adresi dinlenir (127.0.0.1, ::1): " + tirnakla(a.adres)));
     }
-    const int s = socket(ad->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int bir = 1;
-    const bool bagli = s >= 0 && setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &bir, sizeof bir) == 0 &&
-                       (a.kip == Kip::oku || kucukTamponlu(s)) &&
-                       bind(s, ad->ai_addr, ad->ai_addrlen) == 0;
+    // Faults and the slow modes want the sender to feel the reader at once.
+    const int s = bagliSoket(ad->ai_addr, ad->ai_addrlen, a.kip != Kip::oku || a.ariza);
     freeaddrinfo(ad);
-    // A bound socket that does not listen refuses every connection.
-    if (!bagli || (a.kip != Kip::reddet && listen(s, 16) != 0)) {
+    if (s < 0 || (a.kip != Kip::reddet && listen(s, 16) != 0)) {
         Hata h(a.adres + ": " + errnoMetni(errno));
         if (s >= 0) close(s);
         return hataDon(h);
@@ -130,11 +148,19 @@ Sonuc<std::unique_ptr<SanalYazici>> SanalYazici::ac(Ayarlar a) {
     const uint16_t gercekPort =
         ntohs(sa->sa_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(sa)->sin_port
                                        : reinterpret_cast<const sockaddr_in6*>(sa)->sin6_port);
-    return std::unique_ptr<SanalYazici>(new SanalYazici(std::move(a), s, host, gercekPort));
+    return std::unique_ptr<SanalYazici>(
+        new SanalYazici(std::move(a), s, host, gercekPort, bagliAdres, boy));
 }
 
-SanalYazici::SanalYazici(Ayarlar a, int soket, std::string ip, uint16_t port)
-    : a_(std::move(a)), soket_(soket), ip_(std::move(ip)), port_(port), sonNo_(sonIsNo(a_.dizin)) {}
+SanalYazici::SanalYazici(Ayarlar a, int soket, std::string ip, uint16_t port,
+                         const sockaddr_storage& adres, socklen_t adresBoyu)
+    : a_(std::move(a)),
+      soket_(soket),
+      ip_(std::move(ip)),
+      port_(port),
+      adres_(adres),
+      adresBoyu_(adresBoyu),
+      sonNo_(sonIsNo(a_.dizin)) {}
 
 SanalYazici::~SanalYazici() { close(soket_); }
 
@@ -157,20 +183,57 @@ void SanalYazici::calistir(const Baglam& b) {
             uyu(b, kAdim);
             continue;
         }
+        const auto hizmetEt = [&](int baglanti, Ariza ariza) {
+            auto bitti = std::make_shared<std::atomic<bool>>(false);
+            isciler.push_back({std::thread([this, b, baglanti, bitti, ariza] {
+                                   baglantiyiIsle(b, baglanti, ariza);
+                                   *bitti = true;
+                               }),
+                               bitti});
+        };
         if (!bekle(soket_, POLLIN)) continue;
         const int baglanti = accept4(soket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (baglanti < 0) continue;
-        auto bitti = std::make_shared<std::atomic<bool>>(false);
-        isciler.push_back({std::thread([this, b, baglanti, bitti] {
-                               baglantiyiIsle(b, baglanti);
-                               *bitti = true;
-                           }),
-                           bitti});
+        const Ariza ariza = a_.ariza ? a_.ariza->sec() : Ariza::yok;
+        if (ariza == Ariza::reddet) {
+            // The connections the kernel has taken already may have had all
+            // their bytes accepted, so they are served; closing the
+            // listening socket would reset them behind their senders' backs.
+            // Refusing before this job is served, so whoever waits for it to
+            // finish meets the refusal.
+            for (int bekleyen; (bekleyen = bekleyeniAl()) >= 0;) hizmetEt(bekleyen, Ariza::yok);
+            dinlemeyiBirak();
+        }
+        hizmetEt(baglanti, ariza);
+        if (ariza == Ariza::reddet) yenidenDinle(b);
     }
     for (Isci& i : isciler) i.t.join();
 }
 
-void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti) {
+int SanalYazici::bekleyeniAl() {
+    pollfd p{soket_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return -1;
+    return accept4(soket_, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+// A connection the kernel has taken can no longer be refused, so the
+// listening socket itself makes way for one that does not listen.
+void SanalYazici::dinlemeyiBirak() {
+    close(soket_);
+    soket_ = bagliSoket(reinterpret_cast<const sockaddr*>(&adres_), adresBoyu_, true);
+}
+
+void SanalYazici::yenidenDinle(const Baglam& b) {
+    const auto* adres = reinterpret_cast<const sockaddr*>(&adres_);
+    uyu(b, reddetmeSuresi);
+    while (!b.bitti() && (soket_ < 0 || listen(soket_, 16) != 0)) {
+        if (a_.bildir) a_.bildir("yeniden dinlenemiyor: " + errnoMetni(errno));
+        uyu(b, kAdim);
+        if (soket_ < 0) soket_ = bagliSoket(adres, adresBoyu_, true);
+    }
+}
+
+void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti, Ariza ariza) {
     if (a_.kip == Kip::okuma) {
         if (a_.bildir) a_.bildir("baglanti kabul edildi; hic okunmayacak");
         // Held until the sender gives up or we stop.
@@ -183,13 +246,13 @@ void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti) {
     const std::filesystem::path binYolu = a_.dizin / isAdi(no, ".bin");
     Sonuc<std::unique_ptr<Dosya>> bin = yazmayaAc(binYolu.string());
     Hata binHatasi = bin ? (*bin)->Truncate(0) : bin.error();
-    const size_t parca = a_.kip == Kip::yavas
-                             ? static_cast<size_t>(std::clamp<int64_t>(a_.hiz / 10, 1, 1 << 16))
-                             : size_t{1} << 16;
+    const bool yavas = a_.kip == Kip::yavas || ariza == Ariza::yavas;
+    const size_t parca =
+        yavas ? static_cast<size_t>(std::clamp<int64_t>(a_.hiz / 10, 1, 1 << 16)) : size_t{1} << 16;
     std::string tampon(parca, '\0');
     // The bytes go to the job file as they come; memory holds only what
     // will be decoded.
-    IsKaydi k{no, 0, 0, {}, {}};
+    IsKaydi k{no, 0, 0, {}, {}, ariza};
     std::string is;
     while (!b.bitti()) {
         if (!bekle(baglanti, POLLIN)) continue;
@@ -200,9 +263,14 @@ void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti) {
         if (!binHatasi) binHatasi = (*bin)->Write({tampon.data(), static_cast<size_t>(n)}).hata;
         k.bayt += static_cast<size_t>(n);
         if (k.bayt <= kEnCokCozulen) is.append(tampon.data(), static_cast<size_t>(n));
-        if (a_.kip == Kip::yavas) uyu(b, kAdim);
+        if (ariza == Ariza::sifirla) break;
+        if (yavas) uyu(b, kAdim);
     }
-    close(baglanti);
+    if (ariza == Ariza::sifirla) {
+        sifirlayarakKapat(baglanti);
+    } else {
+        close(baglanti);
+    }
     if (bin) {
         const Hata kapatma = (*bin)->Close();
         if (!binHatasi) binHatasi = kapatma;

@@ -2,14 +2,18 @@
 // keeps every connection's bytes as one job and draws what it understands.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "araclar/sanal-yazici/ariza.hpp"
 #include "temel/baglam.hpp"
 #include "temel/hata.hpp"
 
@@ -31,6 +35,7 @@ struct IsKaydi {
     size_t rasterBlogu = 0;
     std::vector<std::filesystem::path> dosyalar;
     Hata hata;  // a file that could not be written; the others are kept
+    Ariza ariza = Ariza::yok;
 };
 
 struct Ayarlar {
@@ -41,6 +46,7 @@ struct Ayarlar {
     // Called from the connection's own thread.
     std::function<void(const IsKaydi&)> isBitti;
     std::function<void(const std::string&)> bildir;
+    std::optional<ArizaSecici> ariza;
 };
 
 class SanalYazici {
@@ -60,8 +66,15 @@ class SanalYazici {
     void calistir(const Baglam& b);
 
   private:
-    SanalYazici(Ayarlar a, int soket, std::string ip, uint16_t port);
-    void baglantiyiIsle(const Baglam& b, int baglanti);
+    SanalYazici(Ayarlar a, int soket, std::string ip, uint16_t port, const sockaddr_storage& adres,
+                socklen_t adresBoyu);
+    void baglantiyiIsle(const Baglam& b, int baglanti, Ariza ariza);
+    // A refusal: the listening socket makes way for one that does not
+    // listen, and listens again after reddetmeSuresi.
+    void dinlemeyiBirak();
+    // A connection already waiting to be accepted; -1 when there is none.
+    int bekleyeniAl();
+    void yenidenDinle(const Baglam& b);
     // Writes the listing and the paper of a job whose bytes are kept.
     void cozVeKaydet(IsKaydi& k, const std::string& is);
 
@@ -69,6 +82,8 @@ class SanalYazici {
     int soket_;
     std::string ip_;
     uint16_t port_;
+    sockaddr_storage adres_;  // the one bound, for listening again after a refusal
+    socklen_t adresBoyu_;
     std::atomic<int> sonNo_;
 };
 

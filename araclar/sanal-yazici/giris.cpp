@@ -13,15 +13,19 @@ int main(int argc, char** argv) {
     const auto cikti = standartCikti();
     const auto yaz = [&](const std::string& satir) { cikti->Write(satir + "\n"); };
 
-    std::string adres, dizin, kip;
-    int64_t hiz = 0;
+    std::string adres, dizin, kip, arizalar;
+    int64_t hiz = 0, tohum = 0;
     BayrakKumesi bayraklar("sanal-yazici", *cikti);
     bayraklar.metin(&adres, "adres", "127.0.0.1:9100", "dinlenen geri donus adresi ve port");
     bayraklar.metin(&dizin, "dizin", "sanal-yazici-isleri", "islerin yazildigi dizin");
     bayraklar.metin(&kip, "kip", "oku",
                     "oku, reddet (baglanti kabul etmez), okuma (kabul eder, hic okumaz) ya da "
                     "yavas");
-    bayraklar.tamsayi(&hiz, "hiz", 2048, "yavas kipte saniyede okunan bayt");
+    bayraklar.tamsayi(&hiz, "hiz", 2048, "yavas kipte ve yavas arizada saniyede okunan bayt");
+    bayraklar.metin(
+        &arizalar, "ariza", "",
+        "baglantilara verilen arizalarin oranlari: reddet=0.01,sifirla=0.01,yavas=0.01");
+    bayraklar.tamsayi(&tohum, "tohum", 1, "arizalari ceken sayi ureticinin tohumu");
     if (Hata h = bayraklar.ayristir({argv + 1, argv + argc})) {
         return h.iceriyor(errYardimIstendi) ? 0 : 2;
     }
@@ -31,12 +35,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    auto secici = sanal::ArizaSecici::olustur(arizalar, static_cast<uint64_t>(tohum));
+    if (!secici) {
+        yaz("sanal-yazici: -ariza: " + secici.error().metin());
+        return 2;
+    }
+
     const Baglam b = Baglam::kok();
     if (Hata h = bildirimleriYakala(b)) yaz("sanal-yazici: " + h.metin());
-    sanal::Ayarlar a{adres, dizin, *k, hiz, {}, yaz};
+    sanal::Ayarlar a{adres, dizin, *k, hiz, {}, yaz, {}};
+    if (!arizalar.empty()) a.ariza = std::move(*secici);
     a.isBitti = [&](const sanal::IsKaydi& is) {
         std::string satir = "is " + std::to_string(is.no) + ": " + std::to_string(is.bayt) +
                             " bayt, " + std::to_string(is.rasterBlogu) + " raster blogu";
+        if (is.ariza != sanal::Ariza::yok) satir += ", ariza: " + std::string(arizaAdi(is.ariza));
         for (const auto& d : is.dosyalar) satir += "\n  " + d.string();
         if (is.hata) satir += "\n  hata: " + is.hata.metin();
         yaz(satir);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "ajan/yazici_tcp.hpp"
@@ -20,8 +21,9 @@ using namespace std::chrono_literals;
 // A running virtual printer on 127.0.0.1 with a free port, in a fresh directory.
 class CalisanYazici {
   public:
-    explicit CalisanYazici(Kip kip, int64_t hiz = 2048) {
-        Ayarlar a{"127.0.0.1:0", dizin_.yol(), kip, hiz, {}, {}};
+    explicit CalisanYazici(Kip kip, int64_t hiz = 2048, const std::string& arizalar = "") {
+        Ayarlar a{"127.0.0.1:0", dizin_.yol(), kip, hiz, {}, {}, {}};
+        if (!arizalar.empty()) a.ariza = ArizaSecici::olustur(arizalar, 1).value();
         a.isBitti = [this](const IsKaydi& k) {
             const std::lock_guard kilit(mu_);
             isler_.push_back(k);
@@ -193,17 +195,92 @@ TEST(SanalYazici, YavasKipHepsiniOkur) {
     EXPECT_TRUE(dosyaIcerigi(y.yol("is-0001.bin")) == is);
 }
 
+TEST(SanalYaziciArizasi, AdlarTurlereGider) {
+    const std::pair<const char*, Ariza> durumlar[] = {
+        {"reddet=1", Ariza::reddet},
+        {"sifirla=1", Ariza::sifirla},
+        {"yavas=1", Ariza::yavas},
+        {"", Ariza::yok},
+    };
+    for (const auto& [oranlar, ariza] : durumlar) {
+        auto s = ArizaSecici::olustur(oranlar, 5);
+        ASSERT_TRUE(s) << oranlar;
+        EXPECT_EQ(s->sec(), ariza) << oranlar;
+    }
+    EXPECT_EQ(ArizaSecici::olustur("kopar=0.1", 5).error().metin(),
+              "bilinmeyen ariza \"kopar=0.1\"");
+}
+
+TEST(SanalYaziciArizasi, SifirlananIsBasarisizOlur) {
+    CalisanYazici y(Kip::oku, 2048, "sifirla=1");
+    const std::string is(4 << 20, 'x');
+    const Hata h = tcpBas(y.hedef(), is, 5s, 10s);
+    EXPECT_TRUE(
+        std::regex_match(h.metin(), std::regex(R"(yaziciya yazilamadi \(\d+/4194304 bayt\): .+)")))
+        << h.metin();
+    const std::optional<IsKaydi> k = y.ilkIs();
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(k->ariza, Ariza::sifirla);
+    EXPECT_LT(k->bayt, is.size());
+}
+
+TEST(SanalYaziciArizasi, ReddetmeBirSureSurer) {
+    CalisanYazici y(Kip::oku, 2048, "reddet=1");
+    ASSERT_TRUE(tcpBas(y.hedef(), "bir", 5s, 10s).bos());
+    const std::optional<IsKaydi> k = y.ilkIs();
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(k->ariza, Ariza::reddet);
+    const Hata red = tcpBas(y.hedef(), "iki", 5s, 10s);
+    EXPECT_TRUE(red.metin().starts_with("yaziciya baglanilamadi (" + y.adres() + "): "))
+        << red.metin();
+    std::this_thread::sleep_for(reddetmeSuresi + 200ms);
+    EXPECT_TRUE(tcpBas(y.hedef(), "uc", 5s, 10s).bos());
+    EXPECT_EQ(dosyaIcerigi(y.yol("is-0001.bin")), "bir");
+}
+
+TEST(SanalYaziciArizasi, ReddetmedenOnceGelenlerBasilir) {
+    const test::GeciciDizin dizin;
+    Ayarlar a{"127.0.0.1:0", dizin.yol(), Kip::oku, 2048, {}, {}, {}};
+    a.ariza = ArizaSecici::olustur("reddet=1", 1).value();
+    std::unique_ptr<SanalYazici> y = SanalYazici::ac(std::move(a)).value();
+    const TcpAdresi hedef{"127.0.0.1", y->port(), std::to_string(y->port())};
+    // Both are taken by the kernel and sent before the printer accepts one.
+    ASSERT_TRUE(tcpBas(hedef, "bir", 5s, 10s).bos());
+    ASSERT_TRUE(tcpBas(hedef, "iki", 5s, 10s).bos());
+    Baglam b = Baglam::kok();
+    std::thread t([&] { y->calistir(b); });
+    std::this_thread::sleep_for(reddetmeSuresi + 200ms);
+    b.iptal();
+    t.join();
+    // Numbered as their threads get to them.
+    EXPECT_EQ((std::set<std::string>{dosyaIcerigi(dizin.yol("is-0001.bin")),
+                                     dosyaIcerigi(dizin.yol("is-0002.bin"))}),
+              (std::set<std::string>{"bir", "iki"}));
+}
+
+TEST(SanalYaziciArizasi, YavasOkunanIsTamGelir) {
+    const std::string is(20000, 'a');
+    CalisanYazici y(Kip::oku, 100000, "yavas=1");
+    const auto bas = std::chrono::steady_clock::now();
+    ASSERT_TRUE(tcpBas(y.hedef(), is, 5s, 10s).bos());
+    const std::optional<IsKaydi> k = y.ilkIs();
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(k->ariza, Ariza::yavas);
+    EXPECT_GE(std::chrono::steady_clock::now() - bas, 200ms);
+    EXPECT_TRUE(dosyaIcerigi(y.yol("is-0001.bin")) == is);
+}
+
 TEST(SanalYazici, YalnizcaGeriDonusAdresi) {
     const test::GeciciDizin dizin;
     for (const char* adres : {"0.0.0.0:0", "192.0.2.1:9100", "[::]:0", "yazici:9100"}) {
-        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}});
+        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}});
         ASSERT_FALSE(y.has_value()) << adres;
         EXPECT_EQ(y.error().metin(), std::string("yalnizca geri donus adresi dinlenir (127.0.0.1, "
                                                  "::1): \"") +
                                          adres + "\"");
     }
     for (const char* adres : {"localhost:0", "[::1]:0", "127.0.0.2:0"}) {
-        EXPECT_TRUE(SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}}).has_value())
+        EXPECT_TRUE(SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}}).has_value())
             << adres;
     }
 }
@@ -212,12 +289,12 @@ TEST(SanalYazici, AdresHostPortBiciminde) {
     const test::GeciciDizin dizin;
     for (const char* adres : {"127.0.0.1", "::1:9100", "[::1]9100", "127.0.0.1:", "127.0.0.1:x",
                               "127.0.0.1:65536", "127.0.0.1:-1"}) {
-        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}});
+        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}});
         ASSERT_FALSE(y.has_value()) << adres;
         EXPECT_EQ(y.error().metin(),
                   std::string("adres host:port biciminde olmali: \"") + adres + "\"");
     }
-    const auto y = SanalYazici::ac({"[::1]:0", dizin.yol(), Kip::oku, 0, {}, {}});
+    const auto y = SanalYazici::ac({"[::1]:0", dizin.yol(), Kip::oku, 0, {}, {}, {}});
     ASSERT_TRUE(y.has_value());
     EXPECT_EQ((*y)->adres(), "[::1]:" + std::to_string((*y)->port()));
 }

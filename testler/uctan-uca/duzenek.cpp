@@ -19,10 +19,11 @@ constexpr auto kBaslamaSiniri = 15s;
 }  // namespace
 
 Sonuc<DenemeSunucusu> DenemeSunucusu::baslat(const std::string& dizin,
-                                             std::chrono::milliseconds kira) {
+                                             std::chrono::milliseconds kira,
+                                             std::vector<std::string> ekler) {
     std::error_code e;
     std::filesystem::create_directories(dizin, e);
-    DenemeSunucusu d(dizin, kira);
+    DenemeSunucusu d(dizin, kira, std::move(ekler));
     DENE(d.calistir(0));
     return d;
 }
@@ -30,10 +31,16 @@ Sonuc<DenemeSunucusu> DenemeSunucusu::baslat(const std::string& dizin,
 Hata DenemeSunucusu::calistir(int port) {
     const std::string cikti =
         dizin_ + "/deneme-sunucusu-" + std::to_string(++baslatmaSayisi_) + ".txt";
-    Surec s = DENE(
-        Surec::baslat({ZENTRIK_DENEME_SUNUCUSU, "calis", "-port", std::to_string(port), "-durum",
-                       dizin_ + "/deneme-sunucusu.json", "-kira-ms", std::to_string(kira_.count())},
-                      ortamIle({}), cikti));
+    std::vector<std::string> arg = {ZENTRIK_DENEME_SUNUCUSU,
+                                    "calis",
+                                    "-port",
+                                    std::to_string(port),
+                                    "-durum",
+                                    dizin_ + "/deneme-sunucusu.json",
+                                    "-kira-ms",
+                                    std::to_string(kira_.count())};
+    arg.insert(arg.end(), ekler_.begin(), ekler_.end());
+    Surec s = DENE(Surec::baslat(arg, ortamIle({}), cikti));
     port_ = DENE(sayiyiBekle(s, cikti, std::regex(R"(dinliyor: http://127\.0\.0\.1:(\d+))"),
                              kBaslamaSiniri));
     surec_ = std::move(s);
@@ -48,11 +55,17 @@ Hata DenemeSunucusu::durdur() {
 
 Hata DenemeSunucusu::yenidenBaslat() { return calistir(port_); }
 
+std::string DenemeSunucusu::cikti() const {
+    return dosyaIcerigi(dizin_ + "/deneme-sunucusu-" + std::to_string(baslatmaSayisi_) + ".txt");
+}
+
 Sonuc<std::string> DenemeSunucusu::istek(const std::string& yol,
                                          const std::optional<std::string>& govde) const {
     httplib::Client c("127.0.0.1", port_);
     c.set_connection_timeout(5);
     c.set_read_timeout(10);
+    // The body would otherwise wait for the head's acknowledgement.
+    c.set_tcp_nodelay(true);
     auto y = govde ? c.Post(yol, *govde, "application/json") : c.Get(yol);
     if (!y) return hataDon(Hata(yol + ": " + httplib::to_string(y.error())));
     if (y->status / 100 != 2) {
@@ -126,12 +139,14 @@ Sonuc<IsSonucu> DenemeSunucusu::sonucuBekle(const std::string& isId,
 }
 
 Sonuc<SanalYazici> SanalYazici::baslat(const std::string& dizin, const std::string& kip,
-                                       int64_t hiz) {
+                                       int64_t hiz, std::vector<std::string> ekler) {
     SanalYazici y(dizin);
     const std::string cikti = dizin + "/sanal-yazici.txt";
-    Surec s = DENE(Surec::baslat({ZENTRIK_SANAL_YAZICI, "-adres", "127.0.0.1:0", "-dizin",
-                                  y.isDizini(), "-kip", kip, "-hiz", std::to_string(hiz)},
-                                 ortamIle({}), cikti));
+    std::vector<std::string> arg = {ZENTRIK_SANAL_YAZICI, "-adres", "127.0.0.1:0", "-dizin",
+                                    y.isDizini(),         "-kip",   kip,           "-hiz",
+                                    std::to_string(hiz)};
+    arg.insert(arg.end(), ekler.begin(), ekler.end());
+    Surec s = DENE(Surec::baslat(arg, ortamIle({}), cikti));
     y.port_ = DENE(sayiyiBekle(s, cikti, std::regex(R"(sanal-yazici 127\.0\.0\.1:(\d+) adresinde)"),
                                kBaslamaSiniri));
     y.surec_ = std::move(s);

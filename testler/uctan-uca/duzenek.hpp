@@ -31,13 +31,17 @@ struct IsSonucu {
 
 class DenemeSunucusu {
   public:
-    // State file and console output go into `dizin`.
+    // State file and console output go into `dizin`; `ekler` go on the
+    // command line after the others.
     static Sonuc<DenemeSunucusu> baslat(const std::string& dizin,
-                                        std::chrono::milliseconds kira = 60s);
+                                        std::chrono::milliseconds kira = 60s,
+                                        std::vector<std::string> ekler = {});
 
     std::string adres() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // SIGTERM, and waits until it has gone.
     Hata durdur();
+    // What it wrote on its console in its latest start.
+    std::string cikti() const;
     // On the same port with the same state file.
     Hata yenidenBaslat();
 
@@ -55,13 +59,15 @@ class DenemeSunucusu {
     Sonuc<IsSonucu> sonucuBekle(const std::string& isId, std::chrono::milliseconds sinir) const;
 
   private:
-    DenemeSunucusu(std::string dizin, std::chrono::milliseconds kira)
-        : dizin_(std::move(dizin)), kira_(kira) {}
+    DenemeSunucusu(std::string dizin, std::chrono::milliseconds kira,
+                   std::vector<std::string> ekler)
+        : dizin_(std::move(dizin)), kira_(kira), ekler_(std::move(ekler)) {}
     Hata calistir(int port);
     Sonuc<std::string> istek(const std::string& yol, const std::optional<std::string>& govde) const;
 
     std::string dizin_;
     std::chrono::milliseconds kira_;
+    std::vector<std::string> ekler_;
     int port_ = 0;
     int baslatmaSayisi_ = 0;
     std::optional<Surec> surec_;
@@ -69,9 +75,10 @@ class DenemeSunucusu {
 
 class SanalYazici {
   public:
-    // "oku", "okuma" or "yavas" (with `hiz` bytes a second); jobs go into `dizin`/isler.
+    // "oku", "okuma" or "yavas" (with `hiz` bytes a second); jobs go into
+    // `dizin`/isler; `ekler` go on the command line after the others.
     static Sonuc<SanalYazici> baslat(const std::string& dizin, const std::string& kip = "oku",
-                                     int64_t hiz = 2048);
+                                     int64_t hiz = 2048, std::vector<std::string> ekler = {});
 
     // The job target that names it.
     std::string hedef() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
@@ -80,6 +87,7 @@ class SanalYazici {
     std::vector<std::string> isDosyalari(const std::string& uzanti) const;
     // What it printed: one paragraph per finished job.
     std::string cikti() const { return dosyaIcerigi(dizin_ + "/sanal-yazici.txt"); }
+    pid_t pid() const { return surec_->pid(); }
 
   private:
     explicit SanalYazici(std::string dizin) : dizin_(std::move(dizin)) {}

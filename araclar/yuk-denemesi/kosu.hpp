@@ -1,0 +1,35 @@
+// One load run: the development service and the virtual printer with their
+// faults, a freshly paired agent, and the jobs fed to it; then the checks
+// and the one block of figures.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "araclar/yuk-denemesi/is_uretici.hpp"
+
+namespace zentrik::yuk {
+
+struct KosuAyarlari {
+    int isSayisi = 10000;
+    Karisim karisim = Karisim::karisik;
+    int fisSatiri = 40;
+    bool arizali = true;
+    uint64_t tohum = 1;
+    // Kill the agent at random moments and start it again.
+    bool yenidenBaslat = false;
+    // Instead of jobs: the paired agent left waiting on its long polls
+    // this many seconds.
+    int64_t bostaSaniye = 0;
+    // How the agent is started: its path, or Wine's runner, prefix and exe.
+    std::vector<std::string> ajanKomutu;
+    bool wine = false;
+    std::string dizin;
+};
+
+// 0 when every goal was met, 1 when one was not or the run failed.
+int kosuCalistir(const KosuAyarlari& a, std::ostream& cikti);
+
+}  // namespace zentrik::yuk
