@@ -50,32 +50,21 @@ bool jsonGovdeli(const httplib::Response& y) {
     return !y.body.empty() && y.get_header_value("Content-Type") == "application/json";
 }
 
-// Sends the head and half the body, then gives up, which makes httplib
-// close the connection.
-void yariyaKadarGonder(httplib::Response& y) {
+// Sends the head and the body's first `boy` bytes, then gives up, which makes
+// httplib close the connection. Cut short, the reply is broken mid-body; sent
+// whole, it still matters for a reply given before the handler: the
+// request's body is never read, and a client that sent its next request on
+// the same connection would have it read as that request's start.
+void gonderipKapat(httplib::Response& y, size_t boy) {
     auto govde = std::make_shared<std::string>(std::move(y.body));
     y.body.clear();
     const std::string tur = y.get_header_value("Content-Type");
     y.headers.erase("Content-Type");
-    y.set_content_provider(govde->size(), tur, [govde](size_t, size_t, httplib::DataSink& sink) {
-        sink.write(govde->data(), govde->size() / 2);
-        return false;
-    });
-}
-
-// Answered before the handler, a request's body is never read; a client
-// that sent its next request on the same connection would have it read as
-// that request's start. So the reply goes out whole and the connection
-// closes after it.
-void butunGonderipKapat(httplib::Response& y) {
-    auto govde = std::make_shared<std::string>(std::move(y.body));
-    y.body.clear();
-    const std::string tur = y.get_header_value("Content-Type");
-    y.headers.erase("Content-Type");
-    y.set_content_provider(govde->size(), tur, [govde](size_t, size_t, httplib::DataSink& sink) {
-        sink.write(govde->data(), govde->size());
-        return false;
-    });
+    y.set_content_provider(govde->size(), tur,
+                           [govde, boy](size_t, size_t, httplib::DataSink& sink) {
+                               sink.write(govde->data(), boy);
+                               return false;
+                           });
 }
 
 }  // namespace
@@ -151,7 +140,7 @@ httplib::Server::HandlerResponse ArizaKatmani::oncesi(const httplib::Request& r,
         case SunucuArizasi::hata500:
             say(*uc, a);
             hataYanitla(y, 500, "deneme arizasi");
-            butunGonderipKapat(y);
+            gonderipKapat(y, y.body.size());
             return httplib::Server::HandlerResponse::Handled;
         case SunucuArizasi::onceKes:
             say(*uc, a);
@@ -185,7 +174,7 @@ void ArizaKatmani::sonrasi(const httplib::Request& r, httplib::Response& y) {
             if (y.body.empty()) {
                 baglantiyiKes(r);
             } else {
-                yariyaKadarGonder(y);
+                gonderipKapat(y, y.body.size() / 2);
             }
             break;
         case SunucuArizasi::yarimJson:
