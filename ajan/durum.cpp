@@ -20,8 +20,6 @@ constexpr size_t yaziciSiniri = 20;
 
 size_t utf16Uzunlugu(uint32_t c) { return c > 0xFFFF ? 2 : 1; }
 
-bool kontrolKarakteri(int32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 // A text from outside (an error message) on one line: every control character
 // becomes a space, runs of spaces become one, invalid bytes U+FFFD.
 std::string tekSatir(std::string_view s) {

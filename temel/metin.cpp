@@ -46,7 +46,7 @@ bool bosluk(int32_t r) {
 
 // Printable as itself inside %q: not a control, format or non-ASCII space character.
 bool basilabilir(int32_t r) {
-    if (r < 0x20 || r == 0x7F || (r >= 0x80 && r <= 0x9F)) return false;
+    if (kontrolKarakteri(r)) return false;
     if (r != 0x20 && bosluk(r)) return false;
     return r != 0xAD && !(r >= 0x200B && r <= 0x200F) && !(r >= 0x202A && r <= 0x202E) &&
            !(r >= 0x2060 && r <= 0x206F) && r != 0xFEFF && !(r >= 0xFFF9 && r <= 0xFFFB) &&
@@ -117,6 +117,8 @@ size_t utf8DiziUzunlugu(unsigned char c) {
     if ((c & 0xF8) == 0xF0) return 4;
     return 0;
 }
+
+bool kontrolKarakteri(int32_t r) { return r < 0x20 || (r >= 0x7F && r <= 0x9F); }
 
 bool utf8DevamBayti(unsigned char c) { return (c & 0xC0) == 0x80; }
 

@@ -39,6 +39,8 @@ std::string base64Kodla(std::string_view veri);
 // The %q form: double quotes, backslash escapes for quotes, backslashes and
 // control characters, \x for bytes that are not UTF-8.
 std::string tirnakla(std::string_view s);
+// A C0 or C1 control character, or DEL.
+bool kontrolKarakteri(int32_t r);
 // Text from outside as part of one log or console line: the escapes of
 // tirnakla but no quotes, and quotes and backslashes left as they are, so
 // that no line break or control byte of it reaches the line.
