@@ -261,12 +261,7 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
     }
 
     void goster() {
-        DurumBilgisi d;
-        {
-            std::lock_guard kilit(durumMu_);
-            d = durum_;
-        }
-        const DurumGorunumu g = durumGorunumu(d);
+        const DurumGorunumu g = durumGorunumu(sonDurum());
         std::lock_guard kilit(kabukMu_);
         if (bitti_) return;
         NOTIFYICONDATAW n = veri();
