@@ -2,22 +2,20 @@
 
 namespace zentrik::sanal {
 
+namespace {
+
+// In the order of Ariza, which the rates follow too.
+const std::vector<std::string> arizaAdlari = {"reddet", "sifirla", "yavas"};
+
+}  // namespace
+
 const char* arizaAdi(Ariza a) {
-    switch (a) {
-        case Ariza::reddet:
-            return "reddet";
-        case Ariza::sifirla:
-            return "sifirla";
-        case Ariza::yavas:
-            return "yavas";
-        case Ariza::yok:
-            break;
-    }
-    return "yok";
+    const auto i = static_cast<size_t>(a);
+    return i < arizaAdlari.size() ? arizaAdlari[i].c_str() : "yok";
 }
 
 Sonuc<ArizaSecici> ArizaSecici::olustur(std::string_view oranlar, uint64_t tohum) {
-    std::vector<double> o = DENE(oranlariOku(oranlar, {"reddet", "sifirla", "yavas"}));
+    std::vector<double> o = DENE(oranlariOku(oranlar, arizaAdlari));
     return ArizaSecici(OranSecici(std::move(o), tohum));
 }
 
