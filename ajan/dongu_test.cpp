@@ -508,7 +508,11 @@ Yanit bicimliIs(const std::string& id, const std::string& bicim, const std::stri
 // handing it out, and the next one prints.
 TEST_F(DonguTest, SiniriAsanIsBasarisizBildirilirSonrakiBasilir) {
     siraya("GET /ajan/isler", {bicimliIs("G", "HAM", std::string(70000002, 'x')), is("H")});
-    EXPECT_EQ(calistir(), errIptalEdildi);
+    // An hour's poll: a sanitizer build reads this 93 MB reply slower than a
+    // usual poll's time limit allows, and the limit is not what this test is about.
+    donguSecenekleri secenekler;
+    secenekler.bekle = 3600;
+    EXPECT_EQ(calistir(std::move(secenekler)), errIptalEdildi);
     EXPECT_THAT(basilanlar_, ElementsAre("govde-H"));
     EXPECT_THAT(govdeler("POST /ajan/isler/G/sonuc"),
                 ElementsAre("{\"basildi\":false,\"hata\":\"is govdesi 67108864 bayt sinirini "

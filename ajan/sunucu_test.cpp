@@ -335,7 +335,9 @@ TEST_F(SunucuTest, SiniriAsanGovdeTutulmaz) {
                           R"(","jeton":"j","kiraMs":5}]})",
                       "application/json");
     });
-    auto is = sunucu().IsBekle(b, 25);
+    // An hour's poll: a sanitizer build reads these 90 MB slower than a usual
+    // poll's time limit allows, and the limit is not what this test is about.
+    auto is = sunucu().IsBekle(b, 3600);
     ASSERT_TRUE(is) << is.error().metin();
     ASSERT_TRUE(is->has_value());
     const Is& i = **is;
