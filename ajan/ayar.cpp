@@ -10,8 +10,6 @@ const Hata errAyarDosyasiYok("ayar dosyasi yok");
 
 namespace {
 
-constexpr const char* kDosyaAdi = "ajan.json";
-
 Hata ayarAlanlari(std::string_view metin, Ayar& a) {
     return jsonCoz(metin, JsonKipi::kati, [&](JsonAlanlar& f) {
         f.metin("sunucu", a.Sunucu);
@@ -61,7 +59,9 @@ Sonuc<std::optional<std::string>> eskiAyarDizini() {
     return std::optional<std::string>(DENE(platformDizini("Harvolden", ".harvolden")));
 }
 
-Sonuc<std::string> ayarYolu() { return yolBirlestir(DENE(ayarDizini()), kDosyaAdi); }
+std::string ayarYolu(const std::string& dizin) { return yolBirlestir(dizin, "ajan.json"); }
+
+Sonuc<std::string> ayarYolu() { return ayarYolu(DENE(ayarDizini())); }
 
 Sonuc<Ayar> dosyadanAyar(const std::string& yol) {
     Sonuc<std::string> icerik = dosyaOku(yol);
@@ -81,7 +81,7 @@ Sonuc<Ayar> ayarOku() {
 
     Sonuc<std::optional<std::string>> eski = eskiAyarDizini();
     if (!eski || !*eski) return hataDon(errAyarDosyasiYok);
-    Sonuc<Ayar> eskiAyar = dosyadanAyar(yolBirlestir(**eski, kDosyaAdi));
+    Sonuc<Ayar> eskiAyar = dosyadanAyar(ayarYolu(**eski));
     if (!eskiAyar) return hataDon(errAyarDosyasiYok);
     // A failed copy is tried again at the next start; this run uses the values anyway.
     static_cast<void>(ayarYaz(eskiAyar->Sunucu, eskiAyar->Belirtec, eskiAyar->AjanId));
@@ -99,7 +99,7 @@ Hata ayarSil() {
     DENE(sil(yol));
     Sonuc<std::optional<std::string>> eski = eskiAyarDizini();
     if (!eski || !*eski) return {};
-    return sil(yolBirlestir(**eski, kDosyaAdi));
+    return sil(ayarYolu(**eski));
 }
 
 }  // namespace zentrik

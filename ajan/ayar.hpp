@@ -28,6 +28,8 @@ Sonuc<std::string> platformDizini(const std::string& yerelAd, const std::string&
 Sonuc<std::string> ayarDizini();
 // nullopt when an override is set: the former directory is then never used.
 Sonuc<std::optional<std::string>> eskiAyarDizini();
+// `dizin`/ajan.json, the settings file's path.
+std::string ayarYolu(const std::string& dizin);
 Sonuc<std::string> ayarYolu();
 
 // errAyarDosyasiYok for a missing or incomplete file; read and decode errors unchanged.

@@ -87,7 +87,7 @@ Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar
 }
 
 AjanKunyesi ajanKunyesi(const Ayar& ayar, const std::string& etkinAdres, const std::string& dizin) {
-    return {etkinAdres, ayar.AjanId, surum, yolBirlestir(dizin, "ajan.json"), gunlukYolu(dizin)};
+    return {etkinAdres, ayar.AjanId, surum, ayarYolu(dizin), gunlukYolu(dizin)};
 }
 
 std::string sor(TamponluOkuyucu& girdi, Yazar& cikti, std::string_view soru) {
