@@ -1,6 +1,5 @@
 #include "araclar/deneme-sunucusu/komutlar.hpp"
 
-#include <httplib.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "araclar/deneme-sunucusu/durum.hpp"
 #include "araclar/deneme-sunucusu/servis.hpp"
+#include "araclar/deneme-sunucusu/yonetim_istemcisi.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/dosya.hpp"
 #include "temel/json.hpp"
@@ -85,44 +85,21 @@ std::string guzelYaz(const std::string& json) {
     return y.cikti() + "\n";
 }
 
-// A text member of a reply; nothing when the reply has none.
-std::optional<std::string> yanitMetni(const std::string& yanit, const char* uyeAdi) {
-    std::string deger;
-    bool geldi = false;
-    const Hata h =
-        jsonCoz(yanit, JsonKipi::hosgoren, [&](JsonAlanlar& f) { f.metin(uyeAdi, deger, geldi); });
-    if (h || !geldi) return std::nullopt;
-    return deger;
-}
-
-// One request to the running service; the reply body when it is a success.
-Sonuc<std::string> yonet(const Secenekler& s, const std::string& yol,
-                         const std::optional<std::string>& govde = std::nullopt) {
+// The running service the command names with -port.
+Sonuc<YonetimIstemcisi> istemci(const Secenekler& s) {
     DENE(aralikta(s.port, "port", 1, 65535));
-    httplib::Client c("127.0.0.1", static_cast<int>(s.port));
-    c.set_connection_timeout(5);
-    c.set_read_timeout(30);
-    auto y = govde ? c.Post(yol, *govde, "application/json") : c.Get(yol);
-    if (!y) {
-        return hataDon(Hata("127.0.0.1:" + std::to_string(s.port) +
-                            " ulasilamadi: " + httplib::to_string(y.error())));
-    }
-    if (y->status / 100 == 2) return y->body;
-    std::string metin = "sunucu " + std::to_string(y->status);
-    if (auto h = yanitMetni(y->body, "hata"); h && !h->empty()) metin += ": " + *h;
-    return hataDon(Hata(metin));
+    return YonetimIstemcisi(static_cast<int>(s.port));
 }
 
-// Writes `uyeAdi` of the reply on a line of its own, so scripts can take it.
-Hata uyeYaz(Sonuc<std::string> yanit, const char* uyeAdi, std::ostream& cikti) {
-    const auto deger = yanitMetni(DENE(std::move(yanit)), uyeAdi);
-    if (!deger) return Hata("yanit anlasilamadi");
-    cikti << *deger << "\n";
+// Writes a value on a line of its own, so scripts can take it.
+Hata satirYaz(Sonuc<std::string> deger, std::ostream& cikti) {
+    cikti << DENE(std::move(deger)) << "\n";
     return {};
 }
 
 Hata listele(const Secenekler& s, const std::string& ne, std::ostream& cikti) {
-    cikti << guzelYaz(DENE(yonet(s, "/yonetim/" + ne)));
+    const YonetimIstemcisi y = DENE(istemci(s));
+    cikti << guzelYaz(DENE(y.istek("/yonetim/" + ne)));
     return {};
 }
 
@@ -138,27 +115,18 @@ Sonuc<std::pair<std::string, std::string>> isGovdesi(const Secenekler& s) {
 Hata isEkle(const Secenekler& s, std::ostream& cikti) {
     if (!s.verildi("ajan") || !s.verildi("hedef")) return Hata("-ajan ve -hedef gerekli");
     const auto [bicim, govde] = DENE(isGovdesi(s));
-    JsonYazar istek;
-    istek.nesne([&] {
-        istek.anahtar("ajanId").metin(s.ajan);
-        istek.anahtar("hedef").metin(s.hedef);
-        istek.anahtar("bicim").metin(bicim);
-        istek.anahtar("govde").metin(base64Kodla(govde));
-    });
-    return uyeYaz(yonet(s, "/yonetim/isler", istek.cikti()), "id", cikti);
+    return satirYaz(DENE(istemci(s)).isEkle(s.ajan, s.hedef, bicim, govde), cikti);
 }
 
 Hata sonuclariDusur(const Secenekler& s) {
     if (!s.verildi("adet")) return Hata("-adet gerekli");
     DENE(aralikta(s.adet, "adet", 0, 1000000));
-    DENE(yonet(s, "/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(s.adet) + "}"));
-    return {};
+    return DENE(istemci(s)).sonuclariDusur(s.adet);
 }
 
 Hata iptalEt(const Secenekler& s) {
     if (!s.verildi("ajan")) return Hata("-ajan gerekli");
-    DENE(yonet(s, "/yonetim/ajanlar/" + s.ajan + "/iptal", ""));
-    return {};
+    return DENE(istemci(s)).iptalEt(s.ajan);
 }
 
 Hata calis(const Secenekler& s, std::ostream& cikti) {
@@ -213,8 +181,8 @@ const std::vector<Komut>& komutlar() {
          },
          calis},
         {"kod", portTanimla,
-         [](const Secenekler& s, std::ostream& cikti) {
-             return uyeYaz(yonet(s, "/yonetim/kod", ""), "kod", cikti);
+         [](const Secenekler& s, std::ostream& cikti) -> Hata {
+             return satirYaz(DENE(istemci(s)).kod(), cikti);
          }},
         {"is",
          [](BayrakKumesi& k, Secenekler& s) {

@@ -275,7 +275,7 @@ Hata Kosu::hazirla() {
     }
     sunucu_.emplace(DENE(DenemeSunucusu::baslat(a_.dizin, kira, sunucuEk)));
     yazici_.emplace(DENE(SanalYazici::baslat(a_.dizin, "oku", yavasHiz, yaziciEk)));
-    const std::string kod = DENE(sunucu_->kod());
+    const std::string kod = DENE(sunucu_->yonetim().kod());
     std::vector<std::string> ajanEk = {"-sunucu", sunucu_->adres(), "-kod", kod};
     if (a_.bostaSaniye == 0) ajanEk.insert(ajanEk.end(), yukluAjan.begin(), yukluAjan.end());
     DENE(ajan_.baslat(ajanEk));
@@ -319,7 +319,8 @@ Hata Kosu::isleriVer() {
         }
         const IsTanimi is = isUret(no, a_.tohum, a_.karisim, a_.fisSatiri);
         const auto an = DuvarSaati::now();
-        const std::string id = DENE(sunucu_->isEkle(ajanId_, yazici_->hedef(), is.bicim, is.govde));
+        const std::string id =
+            DENE(sunucu_->yonetim().isEkle(ajanId_, yazici_->hedef(), is.bicim, is.govde));
         isler_.emplace_back(id, an);
         ++no;
     }

@@ -1,14 +1,10 @@
 #include "testler/uctan-uca/duzenek.hpp"
 
-#include <httplib.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <regex>
-
-#include "temel/json.hpp"
-#include "temel/metin.hpp"
 
 namespace zentrik::test {
 
@@ -59,56 +55,8 @@ std::string DenemeSunucusu::cikti() const {
     return dosyaIcerigi(dizin_ + "/deneme-sunucusu-" + std::to_string(baslatmaSayisi_) + ".txt");
 }
 
-Sonuc<std::string> DenemeSunucusu::istek(const std::string& yol,
-                                         const std::optional<std::string>& govde) const {
-    httplib::Client c("127.0.0.1", port_);
-    c.set_connection_timeout(5);
-    c.set_read_timeout(10);
-    // The body would otherwise wait for the head's acknowledgement.
-    c.set_tcp_nodelay(true);
-    auto y = govde ? c.Post(yol, *govde, "application/json") : c.Get(yol);
-    if (!y) return hataDon(Hata(yol + ": " + httplib::to_string(y.error())));
-    if (y->status / 100 != 2) {
-        return hataDon(Hata(yol + ": " + std::to_string(y->status) + " " + y->body));
-    }
-    return y->body;
-}
-
-Sonuc<std::string> DenemeSunucusu::kod() const {
-    const std::string y = DENE(istek("/yonetim/kod", ""));
-    auto kod = DENE(JsonDeger::coz(y))["kod"].metin();
-    if (!kod) return hataDon(Hata("kod yok: " + y));
-    return *kod;
-}
-
-Sonuc<std::string> DenemeSunucusu::isEkle(const std::string& ajanId, const std::string& hedef,
-                                          const std::string& bicim,
-                                          const std::string& govde) const {
-    JsonYazar istekGovdesi;
-    istekGovdesi.nesne([&] {
-        istekGovdesi.anahtar("ajanId").metin(ajanId);
-        istekGovdesi.anahtar("hedef").metin(hedef);
-        istekGovdesi.anahtar("bicim").metin(bicim);
-        istekGovdesi.anahtar("govde").metin(base64Kodla(govde));
-    });
-    const std::string y = DENE(istek("/yonetim/isler", istekGovdesi.cikti()));
-    auto id = DENE(JsonDeger::coz(y))["id"].metin();
-    if (!id) return hataDon(Hata("id yok: " + y));
-    return *id;
-}
-
-Hata DenemeSunucusu::sonuclariDusur(int adet) const {
-    DENE(istek("/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(adet) + "}"));
-    return {};
-}
-
-Hata DenemeSunucusu::iptalEt(const std::string& ajanId) const {
-    DENE(istek("/yonetim/ajanlar/" + ajanId + "/iptal", ""));
-    return {};
-}
-
 Sonuc<JsonDeger> DenemeSunucusu::liste(const std::string& ne) const {
-    return JsonDeger::coz(DENE(istek("/yonetim/" + ne, std::nullopt)));
+    return JsonDeger::coz(DENE(yonetim().istek("/yonetim/" + ne)));
 }
 
 Sonuc<IsKaydi> DenemeSunucusu::is(const std::string& isId) const {

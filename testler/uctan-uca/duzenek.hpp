@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "araclar/deneme-sunucusu/yonetim_istemcisi.hpp"
 #include "temel/hata.hpp"
 #include "temel/json_agac.hpp"
 #include "testler/uctan-uca/surec.hpp"
@@ -45,11 +46,8 @@ class DenemeSunucusu {
     // On the same port with the same state file.
     Hata yenidenBaslat();
 
-    Sonuc<std::string> kod() const;
-    Sonuc<std::string> isEkle(const std::string& ajanId, const std::string& hedef,
-                              const std::string& bicim, const std::string& govde) const;
-    Hata sonuclariDusur(int adet) const;
-    Hata iptalEt(const std::string& ajanId) const;
+    // Its "/yonetim/" endpoints: codes, jobs, dropped results, cancelled tokens.
+    deneme::YonetimIstemcisi yonetim() const { return deneme::YonetimIstemcisi(port_); }
     // One of the lists: "ajanlar", "yazicilar", "isler", "sonuclar".
     Sonuc<JsonDeger> liste(const std::string& ne) const;
     Sonuc<IsKaydi> is(const std::string& isId) const;
@@ -63,7 +61,6 @@ class DenemeSunucusu {
                    std::vector<std::string> ekler)
         : dizin_(std::move(dizin)), kira_(kira), ekler_(std::move(ekler)) {}
     Hata calistir(int port);
-    Sonuc<std::string> istek(const std::string& yol, const std::optional<std::string>& govde) const;
 
     std::string dizin_;
     std::chrono::milliseconds kira_;

@@ -88,7 +88,7 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
     // A fresh agent through its first-run setup, then into its job loop;
     // the agent id comes from the settings it stored.
     Sonuc<Surec> eslesmisAjan(std::string& ajanId) {
-        const std::string kod = DENE(sunucu_->kod());
+        const std::string kod = DENE(sunucu_->yonetim().kod());
         Surec a = DENE(ajanBaslat({"-sunucu", sunucu_->adres(), "-kod", kod, "-bekle", "1"}));
         if (!kosuluBekle([&] { return gunlukte("yazici listesi bildiril"); }, kSinir)) {
             return hataDon(Hata("ajan calismaya baslamadi: " + cikti() + gunluk()));
@@ -138,7 +138,7 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
     // this body for a few seconds, well inside its write deadline.
     Sonuc<std::string> yavasIsElde(const SanalYazici& y, const std::string& ajanId,
                                    const std::string& govde) {
-        const std::string id = DENE(sunucu_->isEkle(ajanId, y.hedef(), "HAM", govde));
+        const std::string id = DENE(sunucu_->yonetim().isEkle(ajanId, y.hedef(), "HAM", govde));
         if (!kosuluBekle(
                 [&] {
                     const auto bin = y.isDosyalari(".bin");
@@ -171,7 +171,7 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullanir) {
-    auto kod = sunucu_->kod();
+    auto kod = sunucu_->yonetim().kod();
     ASSERT_TRUE(kod) << kod.error().metin();
     auto ajan = ajanBaslat({"-sunucu", sunucu_->adres(), "-kod", *kod, "-bekle", "1"});
     ASSERT_TRUE(ajan) << ajan.error().metin();
@@ -262,8 +262,8 @@ TEST_P(UctanUca, HamVeFisIsleriBasilirVeOnaylanir) {
     const std::string ham =
         "Merhaba yazici\n\x1b"
         "d\x03";
-    auto fisId = sunucu_->isEkle(ajanId, y->hedef(), "TERMAL", fis);
-    auto hamId = sunucu_->isEkle(ajanId, y->hedef(), "HAM", ham);
+    auto fisId = sunucu_->yonetim().isEkle(ajanId, y->hedef(), "TERMAL", fis);
+    auto hamId = sunucu_->yonetim().isEkle(ajanId, y->hedef(), "HAM", ham);
     ASSERT_TRUE(fisId && hamId);
     for (const auto& id : {*fisId, *hamId}) {
         auto s = sunucu_->sonucuBekle(id, kSinir);
@@ -310,16 +310,16 @@ TEST_P(UctanUca, OnaylanmayanSonuclaYenidenVerilenIsIkinciKezBasilmaz) {
     auto ajan = eslesmisAjan(ajanId);
     ASSERT_TRUE(ajan) << ajan.error().metin();
 
-    ASSERT_FALSE(sunucu_->sonuclariDusur(1000));
+    ASSERT_FALSE(sunucu_->yonetim().sonuclariDusur(1000));
     const std::string govde = hamGovde(1000);
-    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    auto id = sunucu_->yonetim().isEkle(ajanId, y->hedef(), "HAM", govde);
     ASSERT_TRUE(id) << id.error().metin();
     const std::string tekrar = "is " + *id +
                                " (baski) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
                                "bildiriliyor";
     ASSERT_TRUE(kosuluBekle([&] { return gunlukte(tekrar); }, 40s)) << gunluk();
     // Taken from now on: the retry of this second delivery gets through.
-    ASSERT_FALSE(sunucu_->sonuclariDusur(0));
+    ASSERT_FALSE(sunucu_->yonetim().sonuclariDusur(0));
     auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
     ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
     EXPECT_TRUE(sonuc->basildi);
@@ -340,7 +340,7 @@ TEST_P(UctanUca, IptalEdilenBelirtecProgramiCikis3IleBitirirVeAyarlariSiler) {
     ASSERT_TRUE(ajan) << ajan.error().metin();
     ASSERT_TRUE(std::filesystem::exists(ayarDosyasi()));
 
-    ASSERT_FALSE(sunucu_->iptalEt(ajanId));
+    ASSERT_FALSE(sunucu_->yonetim().iptalEt(ajanId));
     EXPECT_EQ(ajan->bitisiBekle(kSinir), 3);
     EXPECT_FALSE(std::filesystem::exists(ayarDosyasi()));
     EXPECT_TRUE(cikti().ends_with(
@@ -380,7 +380,7 @@ TEST_P(UctanUca, SunucuDurupYenidenBaslayincaAjanGeriCekilirSonraIsiBasar) {
 
     // The state file kept the agent: its token still counts.
     const std::string govde = hamGovde(500);
-    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    auto id = sunucu_->yonetim().isEkle(ajanId, y->hedef(), "HAM", govde);
     ASSERT_TRUE(id) << id.error().metin();
     auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
     ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
@@ -617,7 +617,7 @@ TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
 
     // Far more than the socket buffers take, so the write deadline ends it.
     const std::string govde = hamGovde(4 << 20);
-    auto id = sunucu_->isEkle(ajanId, y->hedef(), "HAM", govde);
+    auto id = sunucu_->yonetim().isEkle(ajanId, y->hedef(), "HAM", govde);
     ASSERT_TRUE(id) << id.error().metin();
     auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
     ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();

@@ -1,0 +1,73 @@
+#include "araclar/deneme-sunucusu/yonetim_istemcisi.hpp"
+
+#include <httplib.h>
+
+#include "temel/json.hpp"
+#include "temel/metin.hpp"
+
+namespace zentrik::deneme {
+
+namespace {
+
+// A text member of a reply; nothing when the reply has none.
+std::optional<std::string> yanitMetni(const std::string& yanit, const char* uyeAdi) {
+    std::string deger;
+    bool geldi = false;
+    const Hata h =
+        jsonCoz(yanit, JsonKipi::hosgoren, [&](JsonAlanlar& f) { f.metin(uyeAdi, deger, geldi); });
+    if (h || !geldi) return std::nullopt;
+    return deger;
+}
+
+Sonuc<std::string> uyesi(Sonuc<std::string> yanit, const char* uyeAdi) {
+    auto deger = yanitMetni(DENE(std::move(yanit)), uyeAdi);
+    if (!deger) return hataDon(Hata("yanit anlasilamadi"));
+    return *deger;
+}
+
+}  // namespace
+
+Sonuc<std::string> YonetimIstemcisi::istek(const std::string& yol,
+                                           const std::optional<std::string>& govde) const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(5);
+    c.set_read_timeout(30);
+    // The body would otherwise wait for the head's acknowledgement.
+    c.set_tcp_nodelay(true);
+    auto y = govde ? c.Post(yol, *govde, "application/json") : c.Get(yol);
+    if (!y) {
+        return hataDon(Hata("127.0.0.1:" + std::to_string(port_) +
+                            " ulasilamadi: " + httplib::to_string(y.error())));
+    }
+    if (y->status / 100 == 2) return y->body;
+    std::string metin = "sunucu " + std::to_string(y->status);
+    if (auto h = yanitMetni(y->body, "hata"); h && !h->empty()) metin += ": " + *h;
+    return hataDon(Hata(metin));
+}
+
+Sonuc<std::string> YonetimIstemcisi::kod() const { return uyesi(istek("/yonetim/kod", ""), "kod"); }
+
+Sonuc<std::string> YonetimIstemcisi::isEkle(const std::string& ajanId, const std::string& hedef,
+                                            const std::string& bicim,
+                                            const std::string& govde) const {
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("ajanId").metin(ajanId);
+        y.anahtar("hedef").metin(hedef);
+        y.anahtar("bicim").metin(bicim);
+        y.anahtar("govde").metin(base64Kodla(govde));
+    });
+    return uyesi(istek("/yonetim/isler", y.cikti()), "id");
+}
+
+Hata YonetimIstemcisi::sonuclariDusur(int64_t adet) const {
+    DENE(istek("/yonetim/sonuc-dusur", "{\"adet\":" + std::to_string(adet) + "}"));
+    return {};
+}
+
+Hata YonetimIstemcisi::iptalEt(const std::string& ajanId) const {
+    DENE(istek("/yonetim/ajanlar/" + ajanId + "/iptal", ""));
+    return {};
+}
+
+}  // namespace zentrik::deneme

@@ -1,0 +1,37 @@
+// A client of a running service's "/yonetim/" endpoints on 127.0.0.1: the
+// tool's own commands and the end-to-end tests drive the service through it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "temel/hata.hpp"
+
+namespace zentrik::deneme {
+
+class YonetimIstemcisi {
+  public:
+    explicit YonetimIstemcisi(int port) : port_(port) {}
+
+    // A GET, or a POST of `govde` when one is given. The reply body of a
+    // success; otherwise "sunucu 404: <the reply's hata>" or
+    // "127.0.0.1:8765 ulasilamadi: <why>".
+    Sonuc<std::string> istek(const std::string& yol,
+                             const std::optional<std::string>& govde = std::nullopt) const;
+
+    // A new pairing code.
+    Sonuc<std::string> kod() const;
+    // Queues a job with `govde` as its bytes; the new job's id.
+    Sonuc<std::string> isEkle(const std::string& ajanId, const std::string& hedef,
+                              const std::string& bicim, const std::string& govde) const;
+    // The next `adet` valid results are answered 500.
+    Hata sonuclariDusur(int64_t adet) const;
+    // Cancels the agent's token.
+    Hata iptalEt(const std::string& ajanId) const;
+
+  private:
+    int port_;
+};
+
+}  // namespace zentrik::deneme
