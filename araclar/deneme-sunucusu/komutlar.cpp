@@ -99,7 +99,7 @@ Hata satirYaz(Sonuc<std::string> deger, std::ostream& cikti) {
 
 Hata listele(const Secenekler& s, const std::string& ne, std::ostream& cikti) {
     const YonetimIstemcisi y = DENE(istemci(s));
-    cikti << guzelYaz(DENE(y.istek("/yonetim/" + ne)));
+    cikti << guzelYaz(DENE(y.liste(ne)));
     return {};
 }
 

@@ -45,6 +45,10 @@ Sonuc<std::string> YonetimIstemcisi::istek(const std::string& yol,
     return hataDon(Hata(metin));
 }
 
+Sonuc<std::string> YonetimIstemcisi::liste(const std::string& ne) const {
+    return istek("/yonetim/" + ne);
+}
+
 Sonuc<std::string> YonetimIstemcisi::kod() const { return uyesi(istek("/yonetim/kod", ""), "kod"); }
 
 Sonuc<std::string> YonetimIstemcisi::isEkle(const std::string& ajanId, const std::string& hedef,

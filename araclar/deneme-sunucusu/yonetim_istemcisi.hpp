@@ -1,5 +1,7 @@
 // A client of a running service's "/yonetim/" endpoints on 127.0.0.1: the
 // tool's own commands and the end-to-end tests drive the service through it.
+// A failed request reads "sunucu 404: <the reply's hata>" or
+// "127.0.0.1:8765 ulasilamadi: <why>".
 #pragma once
 
 #include <cstdint>
@@ -14,12 +16,8 @@ class YonetimIstemcisi {
   public:
     explicit YonetimIstemcisi(int port) : port_(port) {}
 
-    // A GET, or a POST of `govde` when one is given. The reply body of a
-    // success; otherwise "sunucu 404: <the reply's hata>" or
-    // "127.0.0.1:8765 ulasilamadi: <why>".
-    Sonuc<std::string> istek(const std::string& yol,
-                             const std::optional<std::string>& govde = std::nullopt) const;
-
+    // One of the lists, as JSON: "ajanlar", "yazicilar", "isler", "sonuclar".
+    Sonuc<std::string> liste(const std::string& ne) const;
     // A new pairing code.
     Sonuc<std::string> kod() const;
     // Queues a job with `govde` as its bytes; the new job's id.
@@ -31,6 +29,10 @@ class YonetimIstemcisi {
     Hata iptalEt(const std::string& ajanId) const;
 
   private:
+    // A GET, or a POST of `govde` when one is given; the reply body of a success.
+    Sonuc<std::string> istek(const std::string& yol,
+                             const std::optional<std::string>& govde = std::nullopt) const;
+
     int port_;
 };
 

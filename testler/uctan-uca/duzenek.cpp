@@ -56,7 +56,7 @@ std::string DenemeSunucusu::cikti() const {
 }
 
 Sonuc<JsonDeger> DenemeSunucusu::liste(const std::string& ne) const {
-    return JsonDeger::coz(DENE(yonetim().istek("/yonetim/" + ne)));
+    return JsonDeger::coz(DENE(yonetim().liste(ne)));
 }
 
 Sonuc<IsKaydi> DenemeSunucusu::is(const std::string& isId) const {

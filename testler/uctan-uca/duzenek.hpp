@@ -46,7 +46,7 @@ class DenemeSunucusu {
     // On the same port with the same state file.
     Hata yenidenBaslat();
 
-    // Its "/yonetim/" endpoints: codes, jobs, dropped results, cancelled tokens.
+    // Its "/yonetim/" endpoints: codes, jobs, lists, dropped results, cancelled tokens.
     deneme::YonetimIstemcisi yonetim() const { return deneme::YonetimIstemcisi(port_); }
     // One of the lists: "ajanlar", "yazicilar", "isler", "sonuclar".
     Sonuc<JsonDeger> liste(const std::string& ne) const;
