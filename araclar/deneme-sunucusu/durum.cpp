@@ -233,6 +233,7 @@ Hata Durum::sonucKaydet(const std::string& ajanId, const std::string& isId,
         if (it->sonuc) return errSonucVar;
         if (dusurulecek_ > 0) {
             --dusurulecek_;
+            ++dusurulen_;
             return errSonucDusuruldu;
         }
         it->sonuc = IsSonucu{basildi, basildi ? std::string() : std::move(hata), saat_->duvar()};
@@ -251,6 +252,11 @@ int64_t Durum::kiraDisiSonuclar() {
 void Durum::sonuclariDusur(int64_t adet) {
     std::lock_guard k(mu_);
     dusurulecek_ = std::max<int64_t>(adet, 0);
+}
+
+int64_t Durum::dusurulenSonuclar() {
+    std::lock_guard k(mu_);
+    return dusurulen_;
 }
 
 Veri Durum::anlikGoruntu() {

@@ -118,6 +118,9 @@ class Durum {
     // The next `adet` valid results are refused with errSonucDusuruldu and
     // not stored, so tests can show re-delivery.
     void sonuclariDusur(int64_t adet);
+    // Results refused so far that way: a test that holds every
+    // acknowledgement back learns when an agent has one to give.
+    int64_t dusurulenSonuclar();
 
     // Results stored after their job's lease had run out.
     int64_t kiraDisiSonuclar();
@@ -147,6 +150,7 @@ class Durum {
     std::condition_variable degisti_;
     Veri veri_;
     int64_t dusurulecek_ = 0;
+    int64_t dusurulen_ = 0;
     int64_t kiraDisiSonuclar_ = 0;
     bool kapali_ = false;
 };

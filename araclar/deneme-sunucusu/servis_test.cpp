@@ -336,9 +336,11 @@ TEST_F(DenemeSunucusu, DusurulenSonucIsiTekrarVerdirir) {
               204);
     const VerilenIs is = isAl(ajan.belirtec);
 
+    EXPECT_EQ(http_->Get("/yonetim/sonuc-dusur")->body, R"({"dusurulen":0})");
     auto dusen = sonucBildir(ajan.belirtec, is.id, is.jeton);
     EXPECT_EQ(dusen->status, 500);
     EXPECT_EQ(dusen->body, R"({"hata":"sonuc deneme icin dusuruldu"})");
+    EXPECT_EQ(http_->Get("/yonetim/sonuc-dusur")->body, R"({"dusurulen":1})");
 
     saat_->ilerle(60s);
     const VerilenIs tekrar = isAl(ajan.belirtec);

@@ -156,6 +156,11 @@ void Servis::yonetimYollariniKur() {
         durum_.sonuclariDusur(adet);
         y.status = 204;
     });
+    http_.Get("/yonetim/sonuc-dusur", [this](const Request&, Response& y) {
+        JsonYazar govde;
+        govde.nesne([&] { govde.anahtar("dusurulen").tamsayi(durum_.dusurulenSonuclar()); });
+        jsonYanitla(y, govde.cikti());
+    });
 
     http_.Get("/yonetim/ajanlar", [this](const Request&, Response& y) {
         jsonYanitla(y, ajanlarListesi(durum_.anlikGoruntu()));

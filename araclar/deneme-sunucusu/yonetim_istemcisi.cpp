@@ -69,6 +69,16 @@ Hata YonetimIstemcisi::sonuclariDusur(int64_t adet) const {
     return {};
 }
 
+Sonuc<int64_t> YonetimIstemcisi::dusurulenSonuclar() const {
+    const std::string yanit = DENE(istek("/yonetim/sonuc-dusur"));
+    int64_t dusurulen = 0;
+    bool geldi = false;
+    const Hata h = jsonCoz(yanit, JsonKipi::hosgoren,
+                           [&](JsonAlanlar& f) { f.tamsayi("dusurulen", dusurulen, geldi); });
+    if (h || !geldi) return hataDon(Hata("yanit anlasilamadi"));
+    return dusurulen;
+}
+
 Hata YonetimIstemcisi::iptalEt(const std::string& ajanId) const {
     DENE(istek("/yonetim/ajanlar/" + ajanId + "/iptal", ""));
     return {};

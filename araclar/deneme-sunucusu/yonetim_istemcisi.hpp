@@ -25,6 +25,8 @@ class YonetimIstemcisi {
                               const std::string& bicim, const std::string& govde) const;
     // The next `adet` valid results are answered 500.
     Hata sonuclariDusur(int64_t adet) const;
+    // How many results were answered 500 that way so far.
+    Sonuc<int64_t> dusurulenSonuclar() const;
     // Cancels the agent's token.
     Hata iptalEt(const std::string& ajanId) const;
 
