@@ -12,7 +12,7 @@ using namespace zentrik;
 
 int main(int argc, char** argv) {
     const auto cikti = standartCikti();
-    int64_t isSayisi = 0, fisSatiri = 0, tohum = 0, bosta = 0;
+    int64_t isSayisi = 0, fisSatiri = 0, tohum = 0, bosta = 0, oldurme = 0;
     std::string tur, windows, dizin;
     bool arizasiz = false, yenidenBaslat = false;
     BayrakKumesi b("yuk-denemesi", *cikti);
@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
     b.mantiksal(&arizasiz, "arizasiz", false, "sunucu ve yazici arizasiz calisir");
     b.tamsayi(&tohum, "tohum", 1, "arizalari ve isleri ceken sayi ureticinin tohumu");
     b.mantiksal(&yenidenBaslat, "yeniden-baslat", false,
-                "ajan rastgele anlarda SIGKILL ile oldurulup yeniden baslatilir");
+                "ajan SIGKILL ile oldurulup yeniden baslatilir: baski ile onayi arasinda, yavas "
+                "yaziciya baski sirasinda ve rastgele anlarda");
+    b.tamsayi(&oldurme, "oldurme", 120, "-yeniden-baslat ile islere yayilan oldurme sayisi");
     b.tamsayi(&bosta, "bosta", 0, "is vermeden ajani bu kadar saniye bosta olcer");
     b.metin(&windows, "windows", "", "Linux ajani yerine Wine altinda calisacak Windows exe'si");
     b.metin(&dizin, "dizin", "", "calisma dizini (bos: gecici bir dizin, basarida silinir)");
@@ -42,12 +44,18 @@ int main(int argc, char** argv) {
         std::cout << "yuk-denemesi: -is 1..1000000, -fis-satir 1..200, -bosta en az 0 olmali\n";
         return 2;
     }
+    // Between two kills a few jobs, so each kill has one to aim at.
+    if (yenidenBaslat && (oldurme < 3 || isSayisi < 5 * (oldurme + 1))) {
+        std::cout << "yuk-denemesi: -oldurme en az 3, -is en az 5 x (-oldurme + 1) olmali\n";
+        return 2;
+    }
     a.isSayisi = static_cast<int>(isSayisi);
     a.fisSatiri = static_cast<int>(fisSatiri);
     // Idle, nothing is to be measured but the agent's own waiting.
     a.arizali = !arizasiz && bosta == 0;
     a.tohum = static_cast<uint64_t>(tohum);
     a.yenidenBaslat = yenidenBaslat;
+    a.oldurmeSayisi = static_cast<int>(oldurme);
     a.bostaSaniye = bosta;
     const bool geciciDizin = dizin.empty();
     if (geciciDizin) {

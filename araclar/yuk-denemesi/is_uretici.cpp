@@ -9,7 +9,6 @@ namespace zentrik::yuk {
 
 namespace {
 
-std::string basIsareti(int no) { return "ZSOAK-BAS " + std::to_string(no) + ";"; }
 std::string sonIsareti(int no) { return "ZSOAK-SON " + std::to_string(no) + ";"; }
 
 std::mt19937_64 uretec(int no, uint64_t tohum) {
@@ -69,11 +68,15 @@ IsTanimi isUret(int no, uint64_t tohum, Karisim karisim, int fisSatiri) {
     const double enAz = buyuk ? std::log(256.0 * 1024) : std::log(64.0);
     const double enCok = buyuk ? std::log(1024.0 * 1024) : std::log(16384.0);
     const auto boyut = static_cast<size_t>(std::exp(enAz + (enCok - enAz) * oran(u)));
-    return {"HAM", hamGovde(no, boyut)};
+    return hamIs(no, boyut);
 }
 
-std::optional<Baski> baskiCoz(std::string_view bayt, uint64_t tohum, Karisim karisim,
-                              int fisSatiri) {
+std::string basIsareti(int no) { return "ZSOAK-BAS " + std::to_string(no) + ";"; }
+
+IsTanimi hamIs(int no, size_t boyut) { return {"HAM", hamGovde(no, boyut)}; }
+
+std::optional<Baski> baskiCoz(std::string_view bayt,
+                              const std::function<IsTanimi(int no)>& isTanimi) {
     constexpr std::string_view onEk = "ZSOAK-BAS ";
     const size_t bas = bayt.find(onEk);
     if (bas == std::string_view::npos) return std::nullopt;
@@ -83,7 +86,7 @@ std::optional<Baski> baskiCoz(std::string_view bayt, uint64_t tohum, Karisim kar
         tamsayiOku(bayt.substr(bas + onEk.size(), son - bas - onEk.size()), 10);
     if (!no || *no <= 0 || *no > 1'000'000'000) return std::nullopt;
     const int n = static_cast<int>(*no);
-    const IsTanimi is = isUret(n, tohum, karisim, fisSatiri);
+    const IsTanimi is = isTanimi(n);
     // A raw job goes out unchanged; a receipt is drawn here and there, but
     // its last step is its end mark, and TCP keeps the order.
     const bool tam = is.bicim == "HAM" ? bayt == is.govde : bayt.ends_with(sonIsareti(n));

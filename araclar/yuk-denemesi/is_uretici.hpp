@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ struct IsTanimi {
 // 1 MiB, receipts of 5 to 60 lines (`fisSatiri` lines when only receipts
 // are asked for).
 IsTanimi isUret(int no, uint64_t tohum, Karisim karisim, int fisSatiri);
+// Job `no` as a raw job of `boyut` bytes and its end mark.
+IsTanimi hamIs(int no, size_t boyut);
+// The mark at the start of job `no`'s bytes (after a receipt's printer reset).
+std::string basIsareti(int no);
 
 // What the printer got on one connection: the job it belongs to, and
 // whether it got all of it.
@@ -29,8 +34,9 @@ struct Baski {
     int no = 0;
     bool tam = false;
 };
-// Nothing when the bytes carry no job's start.
-std::optional<Baski> baskiCoz(std::string_view bayt, uint64_t tohum, Karisim karisim,
-                              int fisSatiri);
+// Nothing when the bytes carry no job's start; `isTanimi` gives the job a
+// number stands for.
+std::optional<Baski> baskiCoz(std::string_view bayt,
+                              const std::function<IsTanimi(int no)>& isTanimi);
 
 }  // namespace zentrik::yuk

@@ -31,29 +31,38 @@ TEST(IsUretici, KarisimdaIkiTurVeBoyutlar) {
     EXPECT_GT(enBuyuk, 256u * 1024);
 }
 
+// The jobs of a run with seed 9 and 40-line receipts.
+IsTanimi tohum9(Karisim k, int no) { return isUret(no, 9, k, 40); }
+
 TEST(IsUretici, HamIsBaytBaytTaninir) {
-    const IsTanimi is = isUret(5, 9, Karisim::ham, 40);
-    const auto tam = baskiCoz(is.govde, 9, Karisim::ham, 40);
+    const auto isi = [](int no) { return tohum9(Karisim::ham, no); };
+    const IsTanimi is = isi(5);
+    const auto tam = baskiCoz(is.govde, isi);
     ASSERT_TRUE(tam.has_value());
     EXPECT_EQ(tam->no, 5);
     EXPECT_TRUE(tam->tam);
 
     std::string eksik = is.govde;
     eksik.erase(eksik.size() / 2, 1);
-    EXPECT_FALSE(baskiCoz(eksik, 9, Karisim::ham, 40)->tam);
-    EXPECT_FALSE(baskiCoz(is.govde.substr(0, is.govde.size() - 1), 9, Karisim::ham, 40)->tam);
-    EXPECT_FALSE(baskiCoz("baska bir sey", 9, Karisim::ham, 40).has_value());
+    EXPECT_FALSE(baskiCoz(eksik, isi)->tam);
+    EXPECT_FALSE(baskiCoz(is.govde.substr(0, is.govde.size() - 1), isi)->tam);
+    EXPECT_FALSE(baskiCoz("baska bir sey", isi).has_value());
+
+    // A job of a size of its own is whole when it is the job its number stands for.
+    const std::string buyuk = hamIs(8, 300000).govde;
+    EXPECT_TRUE(baskiCoz(buyuk, [](int no) { return hamIs(no, 300000); })->tam);
+    EXPECT_FALSE(baskiCoz(buyuk, [](int no) { return hamIs(no, 1000); })->tam);
 }
 
 TEST(IsUretici, FisinSonuIsaretiyleTamdir) {
-    const IsTanimi is = isUret(12, 9, Karisim::fis, 40);
-    EXPECT_EQ(is.bicim, "TERMAL");
+    const auto isi = [](int no) { return tohum9(Karisim::fis, no); };
+    EXPECT_EQ(isi(12).bicim, "TERMAL");
     // What the printer gets from a receipt: its raw steps around raster blocks.
     const std::string basilan =
         std::string("\x1b@ZSOAK-BAS 12;") + "\x1dv0 raster" + "ZSOAK-SON 12;";
-    EXPECT_EQ(baskiCoz(basilan, 9, Karisim::fis, 40)->no, 12);
-    EXPECT_TRUE(baskiCoz(basilan, 9, Karisim::fis, 40)->tam);
-    EXPECT_FALSE(baskiCoz(basilan.substr(0, basilan.size() - 3), 9, Karisim::fis, 40)->tam);
+    EXPECT_EQ(baskiCoz(basilan, isi)->no, 12);
+    EXPECT_TRUE(baskiCoz(basilan, isi)->tam);
+    EXPECT_FALSE(baskiCoz(basilan.substr(0, basilan.size() - 3), isi)->tam);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "araclar/yuk-denemesi/kosu.hpp"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +10,9 @@
 #include <sstream>
 #include <thread>
 
+#include "araclar/yuk-denemesi/ajan_sureci.hpp"
 #include "araclar/yuk-denemesi/olcum.hpp"
+#include "araclar/yuk-denemesi/siniflandirma.hpp"
 #include "temel/dosya.hpp"
 #include "temel/json_agac.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using DuvarSaati = std::chrono::system_clock;
 using test::DenemeSunucusu;
 using test::SanalYazici;
-using test::Surec;
+using Monoton = std::chrono::steady_clock;
 
 // Long enough for the agent's result retries (its deadline is the lease
 // less its 15 s request limit), short enough that a job whose poll reply
@@ -37,7 +37,9 @@ constexpr auto kira = 20s;
 constexpr size_t enCokBekleyen = 32;
 // After the last job is queued, how long every job may take to end.
 constexpr auto sonBekleme = 300s;
-constexpr auto ajanSiniri = 60s;
+// How long a kill waits for its moment, and the printers for the last
+// bytes the killed agents left in their sockets.
+constexpr auto anSiniri = 60s;
 
 // Rates per endpoint, low enough that the default run's retries and
 // back-offs fit in its time; pairing is left alone, a failed one ends the run.
@@ -53,6 +55,13 @@ const std::string yaziciArizalari = "reddet=0.002,sifirla=0.004,yavas=0.004";
 // The slow reader's pace: a 16 KiB job takes a quarter of a second, the
 // largest jobs more than the sender's 10 s write limit.
 constexpr int64_t yavasHiz = 65536;
+// A job the slow printer takes 8 s to read and the agent some 5 s to hand
+// over (the rest waits in the two sockets' buffers): however late a kill
+// comes after its first bytes, it lands in the print, and unkilled it still
+// ends inside the sender's 10 s write limit.
+constexpr size_t yavasIsBoyutu = 512 * 1024;
+// "Every valid result from now on", until the kill.
+constexpr int64_t hepsiniDusur = 1'000'000;
 // Under load the agent polls with a short wait, so the run's last jobs are
 // not held up by a poll that came just before them, and reports its printers
 // every minute, so that endpoint's faults come up too. Idle, it runs as it
@@ -83,96 +92,6 @@ std::string sayi(double d, int basamak) {
     return s.str();
 }
 
-// What the agent logs when it is done with a job: printed, failed, or
-// skipped as printed before.
-const std::regex isSatiri(R"( is (is-\d+) \([^)]*\) (basildi|basilamadi|daha once basilmisti))");
-
-// The agent's processes, one after another when it is restarted.
-class Ajan {
-  public:
-    Ajan(const KosuAyarlari& a) : a_(a) {}
-
-    Hata baslat(const std::vector<std::string>& ekler) {
-        std::vector<std::string> arg = a_.ajanKomutu;
-        arg.insert(arg.end(), ekler.begin(), ekler.end());
-        cikti_ = a_.dizin + "/ajan-cikti-" + std::to_string(++baslatma_) + ".txt";
-        okunan_ = 0;
-        fs::create_directories(a_.dizin + "/ev");
-        surec_.emplace(DENE(Surec::baslat(
-            arg,
-            test::ortamIle({"ZENTRIK_AYAR_DIZINI=" + a_.dizin + "/ayar",
-                            "XDG_CONFIG_HOME=" + a_.dizin + "/xdg", "HOME=" + a_.dizin + "/ev"}),
-            cikti_)));
-        return {};
-    }
-
-    // Waits for its first printer report: paired and in its loop.
-    Hata hazirBekle() {
-        const bool hazir = test::kosuluBekle(
-            [&] {
-                return test::dosyaIcerigi(cikti_).find("yazici listesi ") != std::string::npos ||
-                       !surec_->calisiyor();
-            },
-            ajanSiniri);
-        if (!hazir || !surec_->calisiyor()) {
-            return Hata("ajan calismaya baslamadi: " + test::dosyaIcerigi(cikti_));
-        }
-        return {};
-    }
-
-    std::string ajanId() const {
-        std::smatch m;
-        const std::string ayar = test::dosyaIcerigi(a_.dizin + "/ayar/ajan.json");
-        return std::regex_search(ayar, m, std::regex(R"re("ajanId"\s*:\s*"([^"]+)")re"))
-                   ? m[1].str()
-                   : "";
-    }
-
-    // Reads what the agent wrote since the last call.
-    void oku() {
-        std::ifstream f(cikti_, std::ios::binary);
-        f.seekg(static_cast<std::streamoff>(okunan_));
-        std::string satir;
-        while (std::getline(f, satir)) {
-            if (f.eof()) break;  // a line still being written
-            okunan_ += satir.size() + 1;
-            std::smatch m;
-            if (std::regex_search(satir, m, isSatiri)) islenen_.insert(m[1].str());
-        }
-    }
-    size_t islenenSayisi() const { return islenen_.size(); }
-
-    pid_t pid() const { return surec_->pid(); }
-    bool calisiyor() { return surec_->calisiyor(); }
-    // Kills it; the job it last printed when nothing came after the print,
-    // so its result cannot have reached the service.
-    std::optional<std::string> oldur() {
-        surec_->sinyalGonder(SIGKILL);
-        surec_->bitisiBekle(ajanSiniri);
-        const std::string cikti = test::dosyaIcerigi(cikti_);
-        const size_t son = cikti.rfind('\n', cikti.size() >= 2 ? cikti.size() - 2 : 0);
-        const std::string sonSatir = cikti.substr(son == std::string::npos ? 0 : son);
-        std::smatch m;
-        if (!std::regex_search(sonSatir, m, isSatiri) || m[2].str() == "basilamadi") {
-            return std::nullopt;
-        }
-        return m[1].str();
-    }
-    std::optional<int> kes() {
-        surec_->sinyalGonder(SIGINT);
-        return surec_->bitisiBekle(ajanSiniri);
-    }
-    std::string cikti() const { return test::dosyaIcerigi(cikti_); }
-
-  private:
-    const KosuAyarlari& a_;
-    std::optional<Surec> surec_;
-    std::string cikti_;
-    int baslatma_ = 0;
-    size_t okunan_ = 0;
-    std::set<std::string> islenen_;
-};
-
 // One printer connection.
 struct Baglanti {
     std::optional<Baski> baski;
@@ -181,7 +100,8 @@ struct Baglanti {
 };
 
 // The printer's connections by their numbers, with the faults it reported.
-std::map<int, Baglanti> baglantilariOku(const SanalYazici& y, const KosuAyarlari& a) {
+std::map<int, Baglanti> baglantilariOku(const SanalYazici& y,
+                                        const std::function<IsTanimi(int)>& isTanimi) {
     std::map<int, Baglanti> b;
     const std::regex satir(R"(^is (\d+): \d+ bayt, \d+ raster blogu(, ariza: (\w+))?)");
     std::istringstream cikti(y.cikti());
@@ -192,26 +112,59 @@ std::map<int, Baglanti> baglantilariOku(const SanalYazici& y, const KosuAyarlari
     for (const std::string& yol : y.isDosyalari(".bin")) {
         const int no = std::stoi(fs::path(yol).stem().string().substr(3));
         Baglanti& g = b[no];
-        g.baski = baskiCoz(test::dosyaIcerigi(yol), a.tohum, a.karisim, a.fisSatiri);
+        g.baski = baskiCoz(test::dosyaIcerigi(yol), isTanimi);
         g.an = std::chrono::time_point_cast<DuvarSaati::duration>(
             fs::file_time_type::clock::to_sys(fs::last_write_time(yol)));
     }
     return b;
 }
 
-struct Sonuclar {
-    std::map<std::string, std::pair<bool, std::string>> isler;  // id -> printed, error
-};
+// Every connection the printer took has ended: it has listed each one.
+bool yaziciBitirdi(const SanalYazici& y) {
+    const std::string cikti = y.cikti();
+    size_t biten = 0;
+    for (size_t i = 0; (i = cikti.find("\nis ", i)) != std::string::npos; ++i) ++biten;
+    return biten == y.isDosyalari(".bin").size();
+}
+
+// The first bytes of a file.
+std::string dosyaBasi(const std::string& yol, size_t boy) {
+    std::ifstream f(yol, std::ios::binary);
+    std::string bas(boy, '\0');
+    f.read(bas.data(), static_cast<std::streamsize>(boy));
+    bas.resize(static_cast<size_t>(f.gcount()));
+    return bas;
+}
+
+using Sonuclar = std::map<std::string, test::IsSonucu>;  // by job id
 
 Sonuc<Sonuclar> sonuclariOku(const DenemeSunucusu& s) {
     const JsonDeger d = DENE(s.liste("sonuclar"));
     Sonuclar r;
     for (const JsonDeger& j : d["sonuclar"].ogeler()) {
-        r.isler[j["isId"].metin().value_or("")] = {j["basildi"].mantiksal().value_or(false),
-                                                   j["hata"].metin().value_or("")};
+        r[j["isId"].metin().value_or("")] = {j["basildi"].mantiksal().value_or(false),
+                                             j["hata"].metin().value_or("")};
     }
     return r;
 }
+
+enum class OldurmeTuru {
+    onaysiz,   // a result refused: printed, not acknowledged
+    baskida,   // the first bytes of a slow job at the printer
+    rastgele,  // at any moment
+};
+
+struct Oldurme {
+    OldurmeTuru tur;
+    bool anindaydi = false;  // the moment aimed at came before the kill
+    int isNo = 0;            // the slow job of a kill mid-print
+};
+
+struct OldurmeOzeti {
+    std::map<OldurmeTuru, std::pair<size_t, size_t>> turler;  // kills, those at their moment
+    size_t kesilen = 0;                                       // slow jobs cut by their kill
+    size_t yanlisBildirilen = 0;                              // of those, reported other than cut
+};
 
 class Kosu {
   public:
@@ -231,38 +184,49 @@ class Kosu {
     void satir(const std::string& ad, const std::string& deger) {
         cikti_ << "  " << ad << ": " << deger << "\n";
     }
-    // A print the agent was killed right after, before it printed anything
-    // else, even before it could log it. The printer may finish reading what
-    // its sender wrote a little after the sender died.
-    bool oldurmedenHemenOnce(DuvarSaati::time_point baski,
-                             const std::vector<DuvarSaati::time_point>& baskiAnlari) const {
-        const auto oldurme = std::find_if(oldurmeler_.begin(), oldurmeler_.end(),
-                                          [&](auto t) { return t >= baski - 50ms; });
-        if (oldurme == oldurmeler_.end()) return false;
-        const auto [alt, ust] = std::minmax(baski, *oldurme);
-        return std::upper_bound(baskiAnlari.begin(), baskiAnlari.end(), ust) -
-                   std::lower_bound(baskiAnlari.begin(), baskiAnlari.end(), alt) <=
-               1;
-    }
     bool hedef(bool tuttu, const std::string& ne) {
         if (!tuttu) cikti_ << "  HEDEF TUTMADI: " << ne << "\n";
         return tuttu;
     }
 
+    IsTanimi isTanimi(int no) const {
+        return yavasIsler_.contains(no) ? hamIs(no, yavasIsBoyutu)
+                                        : isUret(no, a_.tohum, a_.karisim, a_.fisSatiri);
+    }
+    // Queues the next job, to the slow printer or the other.
+    Hata isEkle(bool yavas);
+    // One step of feeding the agent: the next job while fewer than
+    // enCokBekleyen wait, else a short pause; an error once the agent stopped.
+    Hata besle();
+    // Feeds the agent until `kosul` holds, asking it every 20 ms; false when
+    // `sinir` passed first.
+    Sonuc<bool> beslerkenBekle(const std::function<Sonuc<bool>()>& kosul,
+                               std::chrono::milliseconds sinir);
+    Hata olcerekVer();
+    Hata oldurerekVer();
+    Hata oldur(OldurmeTuru tur, std::mt19937_64& u);
+    // The slow printer reads the first bytes of job `no`.
+    bool yavasBaskiBasladi(int no) const;
+    OldurmeOzeti oldurmeleriOzetle(const std::map<int, std::vector<Kopya>>& kopyalar,
+                                   const std::vector<IsSinifi>& siniflar) const;
+
     const KosuAyarlari& a_;
     std::ostream& cikti_;
     std::optional<DenemeSunucusu> sunucu_;
     std::optional<SanalYazici> yazici_;
-    Ajan ajan_;
+    // Only when the agent is killed: where jobs are cut in the middle.
+    std::optional<SanalYazici> yavasYazici_;
+    AjanSureci ajan_;
     std::string ajanId_;
-    // Job number -> service id and when it was queued.
+    // Job number - 1 -> service id and when it was queued.
     std::vector<std::pair<std::string, DuvarSaati::time_point>> isler_;
-    // Jobs printed by an agent that was killed before it logged anything else.
-    std::set<std::string> onaysizBasilanlar_;
-    std::vector<DuvarSaati::time_point> oldurmeler_;
+    std::set<int> yavasIsler_;
+    // Slow jobs the kills to come will queue, within the run's number of jobs.
+    size_t yavasKalan_ = 0;
+    std::vector<Oldurme> oldurmeler_;
     SurecOlcumu bas_, isinma_, son_;
     std::vector<int64_t> rssYolu_;
-    std::chrono::steady_clock::time_point basAn_, sonAn_;
+    Monoton::time_point basAn_, sonAn_;
 };
 
 Hata Kosu::hazirla() {
@@ -275,6 +239,11 @@ Hata Kosu::hazirla() {
     }
     sunucu_.emplace(DENE(DenemeSunucusu::baslat(a_.dizin, kira, sunucuEk)));
     yazici_.emplace(DENE(SanalYazici::baslat(a_.dizin, "oku", yavasHiz, yaziciEk)));
+    if (a_.yenidenBaslat) {
+        const std::string dizin = a_.dizin + "/yavas-yazici";
+        fs::create_directories(dizin);
+        yavasYazici_.emplace(DENE(SanalYazici::baslat(dizin, "yavas", yavasHiz)));
+    }
     const std::string kod = DENE(sunucu_->yonetim().kod());
     std::vector<std::string> ajanEk = {"-sunucu", sunucu_->adres(), "-kod", kod};
     if (a_.bostaSaniye == 0) ajanEk.insert(ajanEk.end(), yukluAjan.begin(), yukluAjan.end());
@@ -282,77 +251,180 @@ Hata Kosu::hazirla() {
     DENE(ajan_.hazirBekle());
     ajanId_ = ajan_.ajanId();
     if (ajanId_.empty()) return Hata("ajanin kimligi okunamadi");
-    basAn_ = std::chrono::steady_clock::now();
+    basAn_ = Monoton::now();
     return ajanOlc(bas_);
 }
 
+Hata Kosu::isEkle(bool yavas) {
+    const int no = static_cast<int>(isler_.size()) + 1;
+    if (yavas) yavasIsler_.insert(no);
+    const IsTanimi is = isTanimi(no);
+    const auto an = DuvarSaati::now();
+    const std::string hedef = (yavas ? yavasYazici_ : yazici_)->hedef();
+    isler_.emplace_back(DENE(sunucu_->yonetim().isEkle(ajanId_, hedef, is.bicim, is.govde)), an);
+    return {};
+}
+
+Hata Kosu::besle() {
+    ajan_.oku();
+    if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
+    const size_t bekleyen = isler_.size() - std::min(isler_.size(), ajan_.islenenSayisi());
+    if (isler_.size() + yavasKalan_ >= static_cast<size_t>(a_.isSayisi) ||
+        bekleyen >= enCokBekleyen) {
+        std::this_thread::sleep_for(2ms);
+        return {};
+    }
+    return isEkle(false);
+}
+
+Sonuc<bool> Kosu::beslerkenBekle(const std::function<Sonuc<bool>()>& kosul,
+                                 std::chrono::milliseconds sinir) {
+    const auto son = Monoton::now() + sinir;
+    for (;;) {
+        if (DENE(kosul())) return true;
+        if (Monoton::now() >= son) return false;
+        const auto sorulacak = Monoton::now() + 20ms;
+        while (Monoton::now() < sorulacak) DENE(besle());
+    }
+}
+
 Hata Kosu::isleriVer() {
-    std::mt19937_64 u(a_.tohum);
-    auto sonrakiOldurme = std::chrono::steady_clock::now() + 500ms;
+    DENE(a_.yenidenBaslat ? oldurerekVer() : olcerekVer());
+    // Every job ends with a result the service keeps.
+    const auto son = Monoton::now() + sonBekleme;
+    while (Monoton::now() < son) {
+        if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
+        const Sonuclar s = DENE(sonuclariOku(*sunucu_));
+        if (s.size() >= isler_.size()) break;
+        std::this_thread::sleep_for(1s);
+    }
+    sonAn_ = Monoton::now();
+    return a_.yenidenBaslat ? Hata() : ajanOlc(son_);
+}
+
+Hata Kosu::olcerekVer() {
     const size_t isinma = std::max<size_t>(1, static_cast<size_t>(a_.isSayisi) / 10);
     bool isindi = false;
-    for (int no = 1; no <= a_.isSayisi;) {
-        ajan_.oku();
-        if (!isindi && ajan_.islenenSayisi() >= isinma && !a_.yenidenBaslat) {
+    while (isler_.size() < static_cast<size_t>(a_.isSayisi)) {
+        DENE(besle());
+        if (!isindi && ajan_.islenenSayisi() >= isinma) {
             DENE(ajanOlc(isinma_));
             isindi = true;
         }
         // The resident size at every tenth of the jobs, to tell a leak
         // (growing with the jobs) from memory the allocator keeps.
-        if (!a_.yenidenBaslat && ajan_.islenenSayisi() >= isinma * (rssYolu_.size() + 1)) {
+        if (ajan_.islenenSayisi() >= isinma * (rssYolu_.size() + 1)) {
             SurecOlcumu o;
             DENE(ajanOlc(o));
             rssYolu_.push_back(o.rssKb);
         }
-        if (a_.yenidenBaslat && std::chrono::steady_clock::now() >= sonrakiOldurme) {
-            if (auto id = ajan_.oldur()) onaysizBasilanlar_.insert(*id);
-            oldurmeler_.push_back(DuvarSaati::now());
-            DENE(ajan_.baslat(yukluAjan));
-            sonrakiOldurme =
-                std::chrono::steady_clock::now() +
-                std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 1500)(u));
-        }
-        if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
-        if (isler_.size() - std::min(isler_.size(), ajan_.islenenSayisi()) >= enCokBekleyen) {
-            std::this_thread::sleep_for(2ms);
-            continue;
-        }
-        const IsTanimi is = isUret(no, a_.tohum, a_.karisim, a_.fisSatiri);
-        const auto an = DuvarSaati::now();
-        const std::string id =
-            DENE(sunucu_->yonetim().isEkle(ajanId_, yazici_->hedef(), is.bicim, is.govde));
-        isler_.emplace_back(id, an);
-        ++no;
     }
-    if (!isindi && !a_.yenidenBaslat) DENE(ajanOlc(isinma_));
-    // Every job ends with a result the service keeps.
-    const auto son = std::chrono::steady_clock::now() + sonBekleme;
-    while (std::chrono::steady_clock::now() < son) {
-        if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
-        const Sonuclar s = DENE(sonuclariOku(*sunucu_));
-        if (s.isler.size() >= isler_.size()) break;
-        std::this_thread::sleep_for(1s);
+    if (!isindi) DENE(ajanOlc(isinma_));
+    return {};
+}
+
+Hata Kosu::oldurerekVer() {
+    std::mt19937_64 u(a_.tohum);
+    const OldurmeTuru sira[] = {OldurmeTuru::onaysiz, OldurmeTuru::baskida, OldurmeTuru::rastgele};
+    yavasKalan_ = static_cast<size_t>(a_.oldurmeSayisi + 1) / 3;
+    for (int k = 1; k <= a_.oldurmeSayisi; ++k) {
+        // Spread over the jobs, so each kill has some to cut into.
+        const size_t esik = static_cast<size_t>(a_.isSayisi) * static_cast<size_t>(k) /
+                            static_cast<size_t>(a_.oldurmeSayisi + 1);
+        const bool geldi = DENE(
+            beslerkenBekle([&]() -> Sonuc<bool> { return isler_.size() >= esik; }, sonBekleme));
+        if (!geldi) return Hata("ajan islere ilerlemedi: " + ajan_.cikti());
+        DENE(oldur(sira[(k - 1) % 3], u));
+        DENE(ajan_.baslat(yukluAjan));
     }
-    sonAn_ = std::chrono::steady_clock::now();
-    return a_.yenidenBaslat ? Hata() : ajanOlc(son_);
+    while (isler_.size() < static_cast<size_t>(a_.isSayisi)) DENE(besle());
+    return {};
+}
+
+Hata Kosu::oldur(OldurmeTuru tur, std::mt19937_64& u) {
+    Oldurme o{tur};
+    const deneme::YonetimIstemcisi y = sunucu_->yonetim();
+    switch (tur) {
+        case OldurmeTuru::onaysiz: {
+            // Every result is refused until the kill, so the agent dies
+            // holding a job it has printed and whose result it has tried.
+            const int64_t once = DENE(y.dusurulenSonuclar());
+            DENE(y.sonuclariDusur(hepsiniDusur));
+            const auto reddedildi = [&]() -> Sonuc<bool> {
+                return DENE(y.dusurulenSonuclar()) > once;
+            };
+            o.anindaydi = DENE(beslerkenBekle(reddedildi, anSiniri));
+            DENE(ajan_.oldur());
+            DENE(y.sonuclariDusur(0));
+            break;
+        }
+        case OldurmeTuru::baskida:
+            o.isNo = static_cast<int>(isler_.size()) + 1;
+            --yavasKalan_;
+            DENE(isEkle(true));
+            o.anindaydi = DENE(beslerkenBekle(
+                [&]() -> Sonuc<bool> { return yavasBaskiBasladi(o.isNo); }, anSiniri));
+            DENE(ajan_.oldur());
+            break;
+        case OldurmeTuru::rastgele: {
+            const auto an = Monoton::now() + std::chrono::milliseconds(
+                                                 std::uniform_int_distribution<int>(0, 1500)(u));
+            DENE(beslerkenBekle([&]() -> Sonuc<bool> { return Monoton::now() >= an; }, anSiniri));
+            DENE(ajan_.oldur());
+            break;
+        }
+    }
+    oldurmeler_.push_back(o);
+    return {};
+}
+
+bool Kosu::yavasBaskiBasladi(int no) const {
+    const std::vector<std::string> dosyalar = yavasYazici_->isDosyalari(".bin");
+    if (dosyalar.empty()) return false;
+    const std::string isaret = basIsareti(no);
+    return dosyaBasi(dosyalar.back(), isaret.size()) == isaret;
 }
 
 Hata Kosu::bosta() {
     std::this_thread::sleep_for(std::chrono::seconds(a_.bostaSaniye));
     if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
-    sonAn_ = std::chrono::steady_clock::now();
+    sonAn_ = Monoton::now();
     return ajanOlc(son_);
+}
+
+OldurmeOzeti Kosu::oldurmeleriOzetle(const std::map<int, std::vector<Kopya>>& kopyalar,
+                                     const std::vector<IsSinifi>& siniflar) const {
+    OldurmeOzeti o;
+    for (const Oldurme& d : oldurmeler_) {
+        auto& [n, aninda] = o.turler[d.tur];
+        ++n;
+        aninda += d.anindaydi;
+        if (d.tur != OldurmeTuru::baskida) continue;
+        const auto k = kopyalar.find(d.isNo);
+        const bool kesik =
+            k != kopyalar.end() &&
+            std::any_of(k->second.begin(), k->second.end(), [](const Kopya& c) { return !c.tam; });
+        if (!kesik) continue;  // the kill came after all of it had gone out
+        ++o.kesilen;
+        o.yanlisBildirilen += siniflar[static_cast<size_t>(d.isNo) - 1] != IsSinifi::kesildi;
+    }
+    return o;
 }
 
 Sonuc<bool> Kosu::denetle() {
     bool tuttu = true;
     ajan_.oku();
     const bool ayakta = ajan_.calisiyor();
+    // The killed agents' last bytes still on their way to the printers.
+    const bool yazicilarBitti = test::kosuluBekle(
+        [&] { return yaziciBitirdi(*yazici_) && (!yavasYazici_ || yaziciBitirdi(*yavasYazici_)); },
+        anSiniri);
+    std::optional<int> wineSurecleri;
+    if (a_.wine && a_.yenidenBaslat && ayakta) wineSurecleri = DENE(ajan_.wineSurecSayisi());
     const std::optional<int> cikis = ajan_.kes();
     const Sonuclar sonuclar = DENE(sonuclariOku(*sunucu_));
     DENE(sunucu_->durdur());
     const std::string sunucuCiktisi = sunucu_->cikti();
-    const std::map<int, Baglanti> baglantilar = baglantilariOku(*yazici_, a_);
 
     cikti_ << "yuk-denemesi: " << (a_.wine ? "Windows (Wine)" : "Linux") << ", tohum " << a_.tohum
            << "\n";
@@ -366,46 +438,35 @@ Sonuc<bool> Kosu::denetle() {
         tuttu &= hedef(saatlik < 1.0, "bosta saatte 1 CPU saniyesinden az");
         if (!a_.wine) tuttu &= hedef(son_.ozelKb < 4096, "bosta ozel bellek 4 MB'tan az");
     } else {
-        size_t cift = 0, aciklanan = 0, kayip = 0, yanlis = 0, sifirlamaSonrasi = 0;
+        const auto tanim = [&](int no) { return isTanimi(no); };
         std::map<std::string, size_t> yaziciArizasi;
-        std::map<int, std::vector<const Baglanti*>> tamlar;  // job number -> its whole prints
-        std::map<int, bool> sifirlanan;
-        std::vector<DuvarSaati::time_point> baskiAnlari;
-        for (const auto& [no, b] : baglantilar) {
-            if (!b.ariza.empty()) ++yaziciArizasi[b.ariza];
-            if (!b.baski) continue;
-            if (b.ariza == "sifirla") {
-                sifirlanan[b.baski->no] = true;
-            } else if (b.baski->tam) {
-                tamlar[b.baski->no].push_back(&b);
-                baskiAnlari.push_back(b.an);
+        std::map<int, std::vector<Kopya>> kopyalar;  // job number -> the printer's copies
+        std::map<int, DuvarSaati::time_point> ilkTam;
+        for (const SanalYazici* y : {&*yazici_, yavasYazici_ ? &*yavasYazici_ : nullptr}) {
+            if (y == nullptr) continue;
+            for (const auto& [no, b] : baglantilariOku(*y, tanim)) {
+                if (!b.ariza.empty()) ++yaziciArizasi[b.ariza];
+                if (!b.baski) continue;
+                const bool sifirlandi = b.ariza == "sifirla";
+                kopyalar[b.baski->no].push_back({b.baski->tam, sifirlandi});
+                if (b.baski->tam && !sifirlandi && !ilkTam.contains(b.baski->no)) {
+                    ilkTam[b.baski->no] = b.an;
+                }
             }
         }
-        std::sort(baskiAnlari.begin(), baskiAnlari.end());
+        std::vector<IsSinifi> siniflar;
         std::vector<double> gecikmeler;
         for (size_t i = 0; i < isler_.size(); ++i) {
             const int no = static_cast<int>(i) + 1;
             const auto& [id, kuyrukAni] = isler_[i];
-            const auto& basilanlar = tamlar[no];
-            if (!basilanlar.empty()) gecikmeler.push_back(ms(basilanlar.front()->an - kuyrukAni));
-            if (basilanlar.size() > 1) {
-                ++cift;
-                if (onaysizBasilanlar_.count(id) > 0 ||
-                    oldurmedenHemenOnce(basilanlar.front()->an, baskiAnlari)) {
-                    ++aciklanan;
-                }
-            }
-            const auto s = sonuclar.isler.find(id);
-            if (s == sonuclar.isler.end()) {
-                ++kayip;
-            } else if (s->second.first && basilanlar.empty()) {
-                // A printer reset after it took every byte is one the sender
-                // cannot see: raw TCP has no acknowledgement.
-                sifirlanan[no] ? ++sifirlamaSonrasi : ++yanlis;
-            } else if (!s->second.first && !basilanlar.empty()) {
-                ++yanlis;
-            }
+            const auto s = sonuclar.find(id);
+            siniflar.push_back(siniflandir(
+                kopyalar[no], s == sonuclar.end() ? std::nullopt : std::optional(s->second)));
+            if (ilkTam.contains(no)) gecikmeler.push_back(ms(ilkTam[no] - kuyrukAni));
         }
+        const auto say = [&](IsSinifi s) {
+            return std::count(siniflar.begin(), siniflar.end(), s);
+        };
         satir("isler", std::to_string(isler_.size()) + " (" + sayi(saniye, 1) + " s)");
         std::string arizalar = sunucuCiktisi.substr(
             std::min(sunucuCiktisi.find("ariza sayilari: "), sunucuCiktisi.size()));
@@ -414,15 +475,34 @@ Sonuc<bool> Kosu::denetle() {
             arizalar += " yazici/" + ad + "=" + std::to_string(n);
         }
         satir("arizalar", arizalar.empty() ? "yok" : arizalar);
-        satir("iki kez basilan",
-              std::to_string(cift) + (a_.yenidenBaslat
-                                          ? " (" + std::to_string(aciklanan) +
-                                                "'i baski ile onay arasinda oldurulen ajandan; " +
-                                                std::to_string(oldurmeler_.size()) + " oldurme)"
-                                          : ""));
-        satir("kayip sonuc", std::to_string(kayip));
-        satir("yanlis sonuc", std::to_string(yanlis));
-        satir("yazici sifirladi, ajan basildi dedi", std::to_string(sifirlamaSonrasi));
+        const OldurmeOzeti o = oldurmeleriOzetle(kopyalar, siniflar);
+        if (a_.yenidenBaslat) {
+            const auto tur = [&](OldurmeTuru t, const std::string& ad, const std::string& an) {
+                const auto [n, aninda] = o.turler.at(t);
+                return ad + " " + std::to_string(n) + " (" + std::to_string(aninda) + "'i " + an +
+                       ")";
+            };
+            satir("oldurme (SIGKILL)",
+                  std::to_string(oldurmeler_.size()) + ": " +
+                      tur(OldurmeTuru::onaysiz, "baski ile onay arasinda",
+                          "bir sonuc reddedildikten sonra") +
+                      ", " +
+                      tur(OldurmeTuru::baskida, "yavas yaziciya baski sirasinda",
+                          "ilk baytlar yaziciya vardiktan sonra") +
+                      ", rastgele " + std::to_string(o.turler.at(OldurmeTuru::rastgele).first));
+        }
+        satir("iki kez basilan (yarim kopya da sayilir)", std::to_string(say(IsSinifi::ikiKez)));
+        satir("kayip sonuc", std::to_string(say(IsSinifi::sonucsuz)));
+        satir("yanlis sonuc", std::to_string(say(IsSinifi::yanlis)));
+        satir("yazici sifirladi, ajan basildi dedi", std::to_string(say(IsSinifi::sifirlandi)));
+        if (a_.yenidenBaslat) {
+            satir("baski sirasinda kesilen, ajan durdu diye bildirilen",
+                  std::to_string(say(IsSinifi::kesildi)) + " (yavas yaziciya giderken kesilen " +
+                      std::to_string(o.kesilen) + ", " + std::to_string(o.yanlisBildirilen) +
+                      "'i baska bicimde bildirildi)");
+            satir("ajan durdu diye bildirilen, yazicida tami ya da hic bayti",
+                  std::to_string(say(IsSinifi::durdu)));
+        }
         std::smatch m;
         const bool kiraOkundu = std::regex_search(
             sunucuCiktisi, m, std::regex(R"(kira bittikten sonra kaydedilen sonuc: (\d+))"));
@@ -431,11 +511,21 @@ Sonuc<bool> Kosu::denetle() {
         satir("gecikme sirada->basildi", "medyan " + sayi(yuzdelik(gecikmeler, 0.5), 1) +
                                              " ms, p99 " + sayi(yuzdelik(gecikmeler, 0.99), 1) +
                                              " ms");
-        tuttu &= hedef(cift == aciklanan, "iki kez basilan is yok (olduruleni disinda)");
-        tuttu &= hedef(kayip == 0, "kayip sonuc yok");
-        tuttu &= hedef(yanlis == 0, "her sonuc olana uygun");
-        tuttu &= hedef(kiraDisi == "0", "her sonuc kirasi icinde");
-        if (!a_.yenidenBaslat) {
+        tuttu &= hedef(yazicilarBitti, "yazicilar her baglantiyi bitirdi");
+        tuttu &= hedef(say(IsSinifi::ikiKez) == 0, "iki kez basilan is yok");
+        tuttu &= hedef(say(IsSinifi::sonucsuz) == 0, "kayip sonuc yok");
+        tuttu &= hedef(say(IsSinifi::yanlis) == 0, "her sonuc olana uygun");
+        if (a_.yenidenBaslat) {
+            tuttu &= hedef(o.turler.at(OldurmeTuru::onaysiz).second > 0,
+                           "baski ile onay arasinda en az bir oldurme");
+            tuttu &= hedef(o.kesilen > 0, "baski sirasinda kesilen en az bir is");
+            tuttu &=
+                hedef(o.yanlisBildirilen == 0, "baski sirasinda kesilen her is \"" +
+                                                   std::string(durduMetni) + "\" ile bildirildi");
+        } else {
+            // Not with restarts: a restarted agent delivers what a killed one
+            // kept by the lease it had, which may have run out meanwhile.
+            tuttu &= hedef(kiraDisi == "0", "her sonuc kirasi icinde");
             const double isBasina =
                 (son_.cpuSaniye - bas_.cpuSaniye) * 1000 / static_cast<double>(isler_.size());
             satir("ajan CPU", sayi(isBasina, 3) + " ms / is");
@@ -460,6 +550,10 @@ Sonuc<bool> Kosu::denetle() {
                 tuttu &= hedef(isBasina < 2.0, "40 satirlik fis basina 2 ms'den az CPU");
             }
         }
+    }
+    if (wineSurecleri) {
+        satir("Wine'in saydigi ajan sureci (sonuncusu calisirken)", std::to_string(*wineSurecleri));
+        tuttu &= hedef(*wineSurecleri == 1, "oldurulen her Windows sureci Wine'dan da gitti");
     }
     satir("ajan ayakta kaldi", ayakta ? "evet" : "hayir");
     satir("Ctrl+C ile cikis kodu", cikis ? std::to_string(*cikis) : "cikmadi");

@@ -18,8 +18,11 @@ struct KosuAyarlari {
     int fisSatiri = 40;
     bool arizali = true;
     uint64_t tohum = 1;
-    // Kill the agent at random moments and start it again.
+    // Kill the agent this many times over the jobs and start it again each
+    // time: a third right after a print whose result is not acknowledged, a
+    // third in the middle of a print to a slow printer, a third at random.
     bool yenidenBaslat = false;
+    int oldurmeSayisi = 0;
     // Instead of jobs: the paired agent left waiting on its long polls
     // this many seconds.
     int64_t bostaSaniye = 0;

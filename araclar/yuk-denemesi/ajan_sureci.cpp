@@ -1,0 +1,95 @@
+#include "araclar/yuk-denemesi/ajan_sureci.hpp"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace zentrik::yuk {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto ajanSiniri = 60s;
+
+// A job the agent names in a line: printed, failed, skipped as printed
+// before, its result late or reported after a restart.
+const std::regex isAdi(R"(\b(is-\d+)\b)");
+
+}  // namespace
+
+Hata AjanSureci::baslat(const std::vector<std::string>& ekler) {
+    std::vector<std::string> arg = a_.ajanKomutu;
+    arg.insert(arg.end(), ekler.begin(), ekler.end());
+    cikti_ = a_.dizin + "/ajan-cikti-" + std::to_string(++baslatma_) + ".txt";
+    okunan_ = 0;
+    std::filesystem::create_directories(a_.dizin + "/ev");
+    surec_.emplace(DENE(test::Surec::baslat(
+        arg,
+        test::ortamIle({"ZENTRIK_AYAR_DIZINI=" + a_.dizin + "/ayar",
+                        "XDG_CONFIG_HOME=" + a_.dizin + "/xdg", "HOME=" + a_.dizin + "/ev"}),
+        cikti_)));
+    return {};
+}
+
+Hata AjanSureci::hazirBekle() {
+    const bool hazir = test::kosuluBekle(
+        [&] { return cikti().find("yazici listesi ") != std::string::npos || !calisiyor(); },
+        ajanSiniri);
+    if (!hazir || !calisiyor()) return Hata("ajan calismaya baslamadi: " + cikti());
+    return {};
+}
+
+std::string AjanSureci::ajanId() const {
+    std::smatch m;
+    const std::string ayar = test::dosyaIcerigi(a_.dizin + "/ayar/ajan.json");
+    return std::regex_search(ayar, m, std::regex(R"re("ajanId"\s*:\s*"([^"]+)")re")) ? m[1].str()
+                                                                                     : "";
+}
+
+void AjanSureci::oku() {
+    std::ifstream f(cikti_, std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(okunan_));
+    std::string satir;
+    while (std::getline(f, satir)) {
+        if (f.eof()) break;  // a line still being written
+        okunan_ += satir.size() + 1;
+        for (std::sregex_iterator i(satir.begin(), satir.end(), isAdi), son; i != son; ++i) {
+            islenen_.insert((*i)[1].str());
+        }
+    }
+}
+
+Hata AjanSureci::oldur() {
+    surec_->sinyalGonder(SIGKILL);
+    if (!surec_->bitisiBekle(ajanSiniri)) return Hata("ajan SIGKILL ile olmedi");
+    return {};
+}
+
+std::optional<int> AjanSureci::kes() {
+    surec_->sinyalGonder(SIGINT);
+    return surec_->bitisiBekle(ajanSiniri);
+}
+
+Sonuc<int> AjanSureci::wineSurecSayisi() const {
+    // The runner and the prefix without the program: Wine's own wmic, which
+    // writes UTF-16.
+    const std::vector<std::string> komut = {
+        a_.ajanKomutu[0], a_.ajanKomutu[1], "wmic", "process", "get", "Name"};
+    const test::KomutSonucu s = DENE(
+        test::komutCalistir(komut, test::ortamIle({}), a_.dizin + "/wmic-cikti.txt", ajanSiniri));
+    std::string liste = s.cikti;
+    std::erase(liste, '\0');
+    if (s.kod != 0 || liste.find("Name") == std::string::npos) {
+        return hataDon(Hata("wmic surecleri listeleyemedi: " + liste));
+    }
+    const std::string exe = std::filesystem::path(a_.ajanKomutu.back()).filename().string();
+    int n = 0;
+    for (size_t i = 0; (i = liste.find(exe, i)) != std::string::npos; i += exe.size()) ++n;
+    return n;
+}
+
+}  // namespace zentrik::yuk
