@@ -14,12 +14,23 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto ajanSiniri = 60s;
+// Making a Wine prefix takes some seconds, many more on a busy machine.
+constexpr auto onekSiniri = 300s;
 
 // A job the agent names in a line: printed, failed, skipped as printed
 // before, its result late or reported after a restart.
 const std::regex isAdi(R"(\b(is-\d+)\b)");
 
 }  // namespace
+
+Hata AjanSureci::wineOnekiHazirla() {
+    const std::vector<std::string> komut = {
+        a_.ajanKomutu[0], a_.ajanKomutu[1], "cmd", "/c", "exit", "0"};
+    const test::KomutSonucu s = DENE(test::komutCalistir(
+        komut, test::ortamIle({}), a_.dizin + "/wine-onek-cikti.txt", onekSiniri));
+    if (s.kod != 0) return Hata("wine oneki hazirlanamadi: " + s.cikti);
+    return {};
+}
 
 Hata AjanSureci::baslat(const std::vector<std::string>& ekler) {
     std::vector<std::string> arg = a_.ajanKomutu;

@@ -18,6 +18,8 @@ class AjanSureci {
   public:
     explicit AjanSureci(const KosuAyarlari& a) : a_(a) {}
 
+    // Under Wine: makes the prefix, so no start's time limit includes that.
+    Hata wineOnekiHazirla();
     // A new process with its own output file; `ekler` go after the command.
     Hata baslat(const std::vector<std::string>& ekler);
     // Waits for its first printer report: paired and in its loop.

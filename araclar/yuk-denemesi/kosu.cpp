@@ -221,8 +221,10 @@ class Kosu {
     // Job number - 1 -> service id and when it was queued.
     std::vector<std::pair<std::string, DuvarSaati::time_point>> isler_;
     std::set<int> yavasIsler_;
-    // Slow jobs the kills to come will queue, within the run's number of jobs.
-    size_t yavasKalan_ = 0;
+    // How many jobs may be queued by now: all of them, or with kills the
+    // share up to the next one, so the kills are spread over the jobs
+    // instead of coming after the agent has done them all.
+    size_t besleSiniri_ = 0;
     std::vector<Oldurme> oldurmeler_;
     SurecOlcumu bas_, isinma_, son_;
     std::vector<int64_t> rssYolu_;
@@ -247,6 +249,7 @@ Hata Kosu::hazirla() {
     const std::string kod = DENE(sunucu_->yonetim().kod());
     std::vector<std::string> ajanEk = {"-sunucu", sunucu_->adres(), "-kod", kod};
     if (a_.bostaSaniye == 0) ajanEk.insert(ajanEk.end(), yukluAjan.begin(), yukluAjan.end());
+    if (a_.wine) DENE(ajan_.wineOnekiHazirla());
     DENE(ajan_.baslat(ajanEk));
     DENE(ajan_.hazirBekle());
     ajanId_ = ajan_.ajanId();
@@ -269,8 +272,7 @@ Hata Kosu::besle() {
     ajan_.oku();
     if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
     const size_t bekleyen = isler_.size() - std::min(isler_.size(), ajan_.islenenSayisi());
-    if (isler_.size() + yavasKalan_ >= static_cast<size_t>(a_.isSayisi) ||
-        bekleyen >= enCokBekleyen) {
+    if (isler_.size() >= besleSiniri_ || bekleyen >= enCokBekleyen) {
         std::this_thread::sleep_for(2ms);
         return {};
     }
@@ -303,6 +305,7 @@ Hata Kosu::isleriVer() {
 }
 
 Hata Kosu::olcerekVer() {
+    besleSiniri_ = static_cast<size_t>(a_.isSayisi);
     const size_t isinma = std::max<size_t>(1, static_cast<size_t>(a_.isSayisi) / 10);
     bool isindi = false;
     while (isler_.size() < static_cast<size_t>(a_.isSayisi)) {
@@ -326,18 +329,22 @@ Hata Kosu::olcerekVer() {
 Hata Kosu::oldurerekVer() {
     std::mt19937_64 u(a_.tohum);
     const OldurmeTuru sira[] = {OldurmeTuru::onaysiz, OldurmeTuru::baskida, OldurmeTuru::rastgele};
-    yavasKalan_ = static_cast<size_t>(a_.oldurmeSayisi + 1) / 3;
+    // Kill k comes once the k-th share of the jobs is queued; while it waits
+    // for its moment the next share goes out, so it has jobs to aim at.
+    const auto pay = [&](int k) {
+        return static_cast<size_t>(a_.isSayisi) * static_cast<size_t>(k) /
+               static_cast<size_t>(a_.oldurmeSayisi + 1);
+    };
     for (int k = 1; k <= a_.oldurmeSayisi; ++k) {
-        // Spread over the jobs, so each kill has some to cut into.
-        const size_t esik = static_cast<size_t>(a_.isSayisi) * static_cast<size_t>(k) /
-                            static_cast<size_t>(a_.oldurmeSayisi + 1);
-        const bool geldi = DENE(
-            beslerkenBekle([&]() -> Sonuc<bool> { return isler_.size() >= esik; }, sonBekleme));
+        besleSiniri_ = pay(k);
+        const bool geldi = DENE(beslerkenBekle(
+            [&]() -> Sonuc<bool> { return isler_.size() >= besleSiniri_; }, sonBekleme));
         if (!geldi) return Hata("ajan islere ilerlemedi: " + ajan_.cikti());
+        besleSiniri_ = pay(k + 1);
         DENE(oldur(sira[(k - 1) % 3], u));
         DENE(ajan_.baslat(yukluAjan));
     }
-    while (isler_.size() < static_cast<size_t>(a_.isSayisi)) DENE(besle());
+    while (isler_.size() < besleSiniri_) DENE(besle());
     return {};
 }
 
@@ -360,7 +367,6 @@ Hata Kosu::oldur(OldurmeTuru tur, std::mt19937_64& u) {
         }
         case OldurmeTuru::baskida:
             o.isNo = static_cast<int>(isler_.size()) + 1;
-            --yavasKalan_;
             DENE(isEkle(true));
             o.anindaydi = DENE(beslerkenBekle(
                 [&]() -> Sonuc<bool> { return yavasBaskiBasladi(o.isNo); }, anSiniri));
@@ -368,7 +374,7 @@ Hata Kosu::oldur(OldurmeTuru tur, std::mt19937_64& u) {
             break;
         case OldurmeTuru::rastgele: {
             const auto an = Monoton::now() + std::chrono::milliseconds(
-                                                 std::uniform_int_distribution<int>(0, 1500)(u));
+                                                 std::uniform_int_distribution<int>(0, 500)(u));
             DENE(beslerkenBekle([&]() -> Sonuc<bool> { return Monoton::now() >= an; }, anSiniri));
             DENE(ajan_.oldur());
             break;
