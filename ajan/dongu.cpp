@@ -56,9 +56,11 @@ class Dongu {
   private:
     // What an earlier run printed, or had in hand, and could not deliver: the
     // service hears of it before the first poll, even if it never hands the
-    // job out again. A job in hand is reported, never printed again.
+    // job out again. A job in hand is reported, never printed again. Once the
+    // agent is stopping, the rest waits in the journal for the next start.
     Hata kalanSonuclariBildir() {
         for (const DefterKaydi& k : defter_.kayitlar()) {
+            DENE(b_.hata());
             defterHatasiGunluklendi_ = false;
             const Hata baskiHatasi = kayittakiHata(k);
             if (k.durum == DefterDurumu::elde) {

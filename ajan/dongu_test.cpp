@@ -893,6 +893,23 @@ TEST_F(DonguTest, BaslangicTeslimindeBelirtecReddiDonguyuBitirir) {
     EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
 }
 
+// A stop during the deliveries at start finishes the one in hand; the rest
+// wait in the journal for the next start.
+TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
+    oncekiCalisma([&](IsDefteri& d) {
+        for (const char* id : {"A", "B"}) {
+            ASSERT_FALSE(d.elde(defterIsi(id)));
+            ASSERT_FALSE(d.sonuc(id, true, ""));
+        }
+    });
+    istekte_ = [&](const std::string&) { b_.iptal(); };
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(istekler(), ElementsAre("POST /ajan/isler/A/sonuc 0s"));
+    const std::vector<DefterKaydi> kalan = diskteki();
+    ASSERT_EQ(kalan.size(), 1u);
+    EXPECT_EQ(kalan[0].id, "B");
+}
+
 // A journal that the disk refuses does not stop printing: the job prints and
 // is remembered in memory, one line a job says what a restart may do, and the
 // next job writes the journal again, the earlier job with it.
