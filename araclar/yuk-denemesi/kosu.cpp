@@ -13,7 +13,6 @@
 #include "araclar/yuk-denemesi/ajan_sureci.hpp"
 #include "araclar/yuk-denemesi/olcum.hpp"
 #include "araclar/yuk-denemesi/siniflandirma.hpp"
-#include "temel/dosya.hpp"
 #include "temel/json_agac.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
 
@@ -335,17 +334,20 @@ Hata Kosu::oldurerekVer() {
         return static_cast<size_t>(a_.isSayisi) * static_cast<size_t>(k) /
                static_cast<size_t>(a_.oldurmeSayisi + 1);
     };
-    for (int k = 1; k <= a_.oldurmeSayisi; ++k) {
+    const auto payinaKadar = [&](int k) -> Hata {
         besleSiniri_ = pay(k);
         const bool geldi = DENE(beslerkenBekle(
             [&]() -> Sonuc<bool> { return isler_.size() >= besleSiniri_; }, sonBekleme));
         if (!geldi) return Hata("ajan islere ilerlemedi: " + ajan_.cikti());
+        return {};
+    };
+    for (int k = 1; k <= a_.oldurmeSayisi; ++k) {
+        DENE(payinaKadar(k));
         besleSiniri_ = pay(k + 1);
         DENE(oldur(sira[(k - 1) % 3], u));
         DENE(ajan_.baslat(yukluAjan));
     }
-    while (isler_.size() < besleSiniri_) DENE(besle());
-    return {};
+    return payinaKadar(a_.oldurmeSayisi + 1);
 }
 
 Hata Kosu::oldur(OldurmeTuru tur, std::mt19937_64& u) {
