@@ -5,10 +5,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <regex>
 #include <thread>
 
+#include "temel/dosya.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
 #include "testler/uctan-uca/surec.hpp"
@@ -72,17 +76,40 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         return SanalYazici::baslat(dizin_.yol(), kip, hiz);
     }
 
-    // The agent with a settings directory, home and autostart folder of
-    // its own; its console output goes to ajan-cikti.txt.
-    Sonuc<Surec> ajanBaslat(std::vector<std::string> argumanlar) {
+    // The agent's environment: a settings directory (the test's own unless
+    // `ayar` names another), home and autostart folder of its own.
+    std::vector<std::string> ajanOrtami(const std::string& ayar = "") {
+        std::filesystem::create_directories(dizin_.yol("ev"));
+        return ortamIle({"ZENTRIK_AYAR_DIZINI=" + (ayar.empty() ? ayarDizini() : ayar),
+                         "XDG_CONFIG_HOME=" + dizin_.yol("xdg"), "HOME=" + dizin_.yol("ev")});
+    }
+
+    std::vector<std::string> ajanArgumanlari(const std::vector<std::string>& argumanlar) const {
         std::vector<std::string> arg = komut_;
         arg.insert(arg.end(), argumanlar.begin(), argumanlar.end());
-        std::filesystem::create_directories(dizin_.yol("ev"));
-        return Surec::baslat(
-            arg,
-            ortamIle({"ZENTRIK_AYAR_DIZINI=" + ayarDizini(), "XDG_CONFIG_HOME=" + dizin_.yol("xdg"),
-                      "HOME=" + dizin_.yol("ev")}),
-            dizin_.yol("ajan-cikti.txt"));
+        return arg;
+    }
+
+    // The agent in that environment; its console output goes to
+    // ajan-cikti.txt unless `ciktiAdi` names another file.
+    Sonuc<Surec> ajanBaslat(const std::vector<std::string>& argumanlar,
+                            const std::string& ciktiAdi = "ajan-cikti.txt",
+                            const std::string& ayar = "") {
+        return Surec::baslat(ajanArgumanlari(argumanlar), ajanOrtami(ayar), dizin_.yol(ciktiAdi));
+    }
+
+    // A start of the agent that ends by itself (a second start, -durdur),
+    // with its console output.
+    Sonuc<KomutSonucu> ajanCalistir(const std::vector<std::string>& argumanlar,
+                                    const std::string& ciktiAdi) {
+        return komutCalistir(ajanArgumanlari(argumanlar), ajanOrtami(), dizin_.yol(ciktiAdi),
+                             kSinir);
+    }
+
+    // What a second start or -durdur names: the Linux agent is the process
+    // the test started; Wine's process ids are its own.
+    std::string surecDeseni(const Surec& ajan) const {
+        return linux() ? "\\(surec " + std::to_string(ajan.pid()) + "\\)" : "\\(surec \\d+\\)";
     }
 
     // A fresh agent through its first-run setup, then into its job loop;
@@ -403,6 +430,117 @@ TEST_P(UctanUca, KesmeYavasBaskiyiBitirirSonucuBildirirVeCikis0Verir) {
 
     EXPECT_EQ(kes(*ajan), 0);
     elindekiIsBasildi(*y, *id, govde);
+}
+
+// A service that only counts: how many long polls of each token it holds
+// at once, each held most of a second so that two agents polling with one
+// token would overlap.
+class SayanServis {
+  public:
+    SayanServis() {
+        http_.yanitla("/ajan/yazicilar", 204, "");
+        http_.isle("GET", "/ajan/isler", [this](const httplib::Request& r, httplib::Response& y) {
+            const std::string belirtec = r.get_header_value("Authorization");
+            {
+                std::lock_guard k(mu_);
+                const int acik = ++acik_[belirtec];
+                enCok_[belirtec] = std::max(enCok_[belirtec], acik);
+                ++toplam_[belirtec];
+            }
+            std::this_thread::sleep_for(900ms);
+            {
+                std::lock_guard k(mu_);
+                --acik_[belirtec];
+            }
+            y.status = 204;
+        });
+    }
+
+    std::string adres() const { return http_.adres(); }
+    // For the token `belirtec`: the polls so far, and the most held at once.
+    int yoklama(const std::string& belirtec) {
+        std::lock_guard k(mu_);
+        return toplam_["Bearer " + belirtec];
+    }
+    int enCokAyniAnda(const std::string& belirtec) {
+        std::lock_guard k(mu_);
+        return enCok_["Bearer " + belirtec];
+    }
+
+  private:
+    std::mutex mu_;
+    std::map<std::string, int> acik_, enCok_, toplam_;
+    YerelHttp<> http_;
+};
+
+TEST_P(UctanUca, IkinciBaslangicTekSatirlaCikarIlkiCalismayaDevamEder) {
+    SayanServis servis;
+    const std::string baskaDizin = dizin_.yol("baska-ayar");
+    for (const auto& [dizin, belirtec] :
+         {std::pair{ayarDizini(), "belirtec-a"}, std::pair{baskaDizin, "belirtec-b"}}) {
+        ASSERT_TRUE(std::filesystem::create_directories(dizin));
+        ASSERT_FALSE(dosyaYaz(dizin + "/ajan.json", std::string(R"({"sunucu":")") + servis.adres() +
+                                                        R"(","belirtec":")" + belirtec + R"("})"));
+    }
+    const std::string ayar = dosyaIcerigi(ayarDosyasi());
+    auto ilk = ajanBaslat({"-bekle", "1"});
+    ASSERT_TRUE(ilk) << ilk.error().metin();
+    ASSERT_TRUE(kosuluBekle([&] { return servis.yoklama("belirtec-a") >= 1; }, kSinir)) << gunluk();
+
+    // A double-click and an autostart at logon alike: one line, exit 0, and
+    // the running agent's settings and log untouched.
+    const std::regex satir("Ajan bu ayar klasoru icin zaten calisiyor " + surecDeseni(*ilk) +
+                           "\\.\n");
+    for (const auto& arg : {std::vector<std::string>{}, std::vector<std::string>{"-sessiz"}}) {
+        auto ikinci = ajanCalistir(arg, "ikinci-cikti.txt");
+        ASSERT_TRUE(ikinci) << ikinci.error().metin();
+        EXPECT_EQ(ikinci->kod, 0);
+        EXPECT_TRUE(std::regex_match(ikinci->cikti, satir)) << ikinci->cikti;
+    }
+    EXPECT_EQ(dosyaIcerigi(ayarDosyasi()), ayar);
+    EXPECT_EQ(satirSayisi(gunluk(), " basladi; "), 1u) << gunluk();
+
+    // Another settings folder is another agent, beside the first.
+    auto baska = ajanBaslat({"-bekle", "1"}, "baska-cikti.txt", baskaDizin);
+    ASSERT_TRUE(baska) << baska.error().metin();
+    const int simdiye = servis.yoklama("belirtec-a");
+    ASSERT_TRUE(kosuluBekle(
+        [&] {
+            return servis.yoklama("belirtec-b") >= 3 && servis.yoklama("belirtec-a") >= simdiye + 3;
+        },
+        kSinir))
+        << gunluk() << dosyaIcerigi(dizin_.yol("baska-cikti.txt"));
+    EXPECT_EQ(servis.enCokAyniAnda("belirtec-a"), 1);
+    EXPECT_EQ(servis.enCokAyniAnda("belirtec-b"), 1);
+    EXPECT_TRUE(ilk->calisiyor());
+    EXPECT_EQ(kes(*baska), 0);
+    EXPECT_EQ(kes(*ilk), 0);
+    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+}
+
+TEST_P(UctanUca, DurdurYavasBaskiyiBitirirSonucuBildirirVeIkisiDeCikis0Verir) {
+    auto y = yazici("yavas", 1 << 20);
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+    const std::string govde = hamGovde(448 * 1024);
+    auto id = yavasIsElde(*y, ajanId, govde);
+    ASSERT_TRUE(id) << id.error().metin();
+
+    auto durdur = ajanCalistir({"-durdur"}, "durdur-cikti.txt");
+    ASSERT_TRUE(durdur) << durdur.error().metin();
+    EXPECT_EQ(durdur->kod, 0) << durdur->cikti;
+    EXPECT_TRUE(
+        std::regex_match(durdur->cikti, std::regex("Ajan durdu " + surecDeseni(*ajan) + "\\.\n")))
+        << durdur->cikti;
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
+    elindekiIsBasildi(*y, *id, govde);
+
+    durdur = ajanCalistir({"-durdur"}, "durdur-cikti.txt");
+    ASSERT_TRUE(durdur) << durdur.error().metin();
+    EXPECT_EQ(durdur->kod, 0);
+    EXPECT_EQ(durdur->cikti, "Bu ayar klasoru icin calisan ajan yok.\n");
 }
 
 // Logoff and shutdown, on Windows only: Wine's wineboot ends the session of
