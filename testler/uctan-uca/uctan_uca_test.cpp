@@ -148,6 +148,17 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         return arg;
     }
 
+    // Ends every Wine program of the agent's prefix, explorer.exe with its
+    // tray icons.
+    void wineserverKapat() {
+        const auto k = komutCalistir(
+            {"/usr/lib/wine/wineserver", "-k"},
+            ortamIle({"WINEPREFIX=" + std::string(std::getenv("ZENTRIK_WINE_ONEKI"))}),
+            dizin_.yol("wineserver.txt"), kSinir);
+        // Its exit code only says whether a server was running.
+        EXPECT_TRUE(k) << k.error().metin();
+    }
+
     bool gunlukte(const std::string& metin) const {
         return gunluk().find(metin) != std::string::npos;
     }
@@ -572,6 +583,44 @@ TEST_P(OturumSonu, ElindekiIsiBitirirSonucuBildirirVeCikis0Verir) {
     elindekiIsBasildi(*y, *id, govde);
 }
 
+// Another program refuses the logoff: the session goes on, and so does the
+// silent agent. Once that program has gone, the next logoff stops the agent.
+// wineboot asks one process at a time, in the order of their ids, and ends
+// each that agreed before it asks the next; so the refusing program starts
+// first, as a program that was there before the agent would be asked first.
+TEST_P(OturumSonu, ReddedilenOturumSonuAjaniDurdurmaz) {
+    const char* reddedici = std::getenv("ZENTRIK_OTURUM_REDDEDICI");
+    if (reddedici == nullptr) GTEST_SKIP() << "ZENTRIK_OTURUM_REDDEDICI yok";
+    const std::string reddediciCiktisi = dizin_.yol("reddedici.txt");
+    auto r = Surec::baslat(onekte({reddedici}), ortamIle({}), reddediciCiktisi);
+    ASSERT_TRUE(r) << r.error().metin();
+    ASSERT_TRUE(
+        kosuluBekle([&] { return dosyaIcerigi(reddediciCiktisi).starts_with("hazir"); }, kSinir))
+        << dosyaIcerigi(reddediciCiktisi);
+    auto y = yazici();
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = sessizAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    const auto reddedilen = oturumuKapat();
+    EXPECT_TRUE(reddedilen && *reddedilen != 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
+    const std::string govde = hamGovde(500);
+    auto id = sunucu_->yonetim().isEkle(ajanId, y->hedef(), "HAM", govde);
+    ASSERT_TRUE(id) << id.error().metin();
+    auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
+    EXPECT_TRUE(sonuc->basildi);
+    EXPECT_EQ(dosyaIcerigi(y->isDosyalari(".bin").at(0)), govde);
+    EXPECT_TRUE(ajan->calisiyor());
+
+    r->sinyalGonder(SIGINT);
+    ASSERT_TRUE(r->bitisiBekle(kSinir));
+    EXPECT_EQ(oturumuKapat(), 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
+    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+}
+
 TEST_P(OturumSonu, IsYokkenCikis0Verir) {
     std::string ajanId;
     auto ajan = sessizAjan(ajanId);
@@ -593,7 +642,6 @@ class Tepsi : public UctanUca {
         gozcu_ = gozcu;
         UctanUca::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        onek_ = std::getenv("ZENTRIK_WINE_ONEKI");
         // wine-calistir --ekranli: this prefix keeps Wine's X11 driver.
         komut_.insert(komut_.begin() + 1, "--ekranli");
         auto e = TepsiEkrani::baslat(dizin_.yol());
@@ -608,15 +656,6 @@ class Tepsi : public UctanUca {
     void TearDown() override {
         if (ekran_) wineserverKapat();
         unsetenv("DISPLAY");
-    }
-
-    // Ends every Wine program of the prefix, explorer.exe with its tray icons.
-    void wineserverKapat() {
-        const auto k =
-            komutCalistir({"/usr/lib/wine/wineserver", "-k"}, ortamIle({"WINEPREFIX=" + onek_}),
-                          dizin_.yol("wineserver.txt"), kSinir);
-        // Its exit code only says whether a server was running.
-        EXPECT_TRUE(k) << k.error().metin();
     }
 
     Sonuc<KomutSonucu> gozcu(const std::vector<std::string>& argumanlar) {
@@ -677,7 +716,6 @@ class Tepsi : public UctanUca {
     }
 
     std::string gozcu_;
-    std::string onek_;
     std::optional<TepsiEkrani> ekran_;
     std::string sonIpucu_;
 };
@@ -746,6 +784,45 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
         kSinir));
 }
 
+// Without a display, on Windows only: a prefix that keeps Wine's X11 driver
+// and no DISPLAY, as a program started over a remote shell meets it.
+class Ekransiz : public UctanUca {
+  protected:
+    void SetUp() override {
+        UctanUca::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        komut_.insert(komut_.begin() + 1, "--ekranli");
+        unsetenv("DISPLAY");
+        // A server left with a display would lend it to the program.
+        wineserverKapat();
+    }
+    void TearDown() override {
+        if (!IsSkipped()) wineserverKapat();
+    }
+};
+
+// The options come first: the usage and nothing else, as on Linux.
+TEST_P(Ekransiz, YardimYalnizcaKullanimiYazar) {
+    auto s = ajanCalistir({"-h"}, "yardim.txt");
+    ASSERT_TRUE(s) << s.error().metin();
+    EXPECT_EQ(s->kod, 1);
+    EXPECT_EQ(s->cikti,
+              "Usage of zentrik-ajan:\n"
+              "  -bekle int\n"
+              "    \tUzun yoklama suresi (saniye) (default 25)\n"
+              "  -durdur\n"
+              "    \tCalisan ajani durdur (elindeki is bitince)\n"
+              "  -kod string\n"
+              "    \tEslestirme kodu (ilk kurulum)\n"
+              "  -sessiz\n"
+              "    \tKonsol penceresini gizle (otomatik baslangic)\n"
+              "  -sunucu string\n"
+              "    \tSunucu adresi (derlemedeki degeri ezer)\n"
+              "  -yazici-bildirim-dk int\n"
+              "    \tYazici listesi bildirim araligi (dakika) (default 5)\n"
+              "flag: help requested\n");
+}
+
 TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
     auto y = yazici("okuma");
     ASSERT_TRUE(y) << y.error().metin();
@@ -774,6 +851,7 @@ INSTANTIATE_TEST_SUITE_P(Linux, UctanUca, ::testing::Values("Linux"));
 INSTANTIATE_TEST_SUITE_P(Windows, UctanUca, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, OturumSonu, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, Tepsi, ::testing::Values("Windows"));
+INSTANTIATE_TEST_SUITE_P(Windows, Ekransiz, ::testing::Values("Windows"));
 
 }  // namespace
 }  // namespace zentrik::test
