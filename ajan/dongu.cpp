@@ -1,11 +1,11 @@
 #include "ajan/dongu.hpp"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
 
+#include "ajan/is_defteri.hpp"
 #include "ajan/yazici_bicimleri.hpp"
 #include "temel/metin.hpp"
 
@@ -18,7 +18,6 @@ namespace {
 const Hata errIsBellegi("is icin bellek yetmedi");
 
 constexpr Sure enKisaTur = 1s;
-constexpr Sure basilanSaklama = 1h;
 constexpr Sure ayniBildirimHatasi = 1h;
 constexpr Sure kirasizTeslim = 20s;
 constexpr int64_t kirasizDenemeSiniri = 3;
@@ -37,7 +36,8 @@ class Dongu {
           secenekler_(std::move(secenekler)),
           bas_(bas),
           yaziciListesi_(yaziciListesi),
-          gunluk_(gunluk) {}
+          gunluk_(gunluk),
+          defter_(isDefteriYolu(secenekler_.ayarDizini), b.saat(), gunluk) {}
 
     Hata calistir() {
         yayinla(durum_);
@@ -47,12 +47,32 @@ class Dongu {
             durduruluyor_ = true;
             degistir(durum_);
         });
-        const Hata h = turlar();
+        Hata h = kalanSonuclariBildir();
+        if (!h) h = turlar();
         if (b_.hata()) durumuBildir(AjanDurumu::duruyor);
         return h;
     }
 
   private:
+    // What an earlier run printed, or had in hand, and could not deliver: the
+    // service hears of it before the first poll, even if it never hands the
+    // job out again. A job in hand is reported, never printed again. Once the
+    // agent is stopping, the rest waits in the journal for the next start.
+    Hata kalanSonuclariBildir() {
+        for (const DefterKaydi& k : defter_.kayitlar()) {
+            DENE(b_.hata());
+            defterHatasiGunluklendi_ = false;
+            const Hata baskiHatasi = kayittakiHata(k);
+            if (k.durum == DefterDurumu::elde) {
+                gunluk_.yaz("is " + kacisla(k.id) + ": " + baskiHatasi.metin());
+            } else {
+                gunluk_.yaz("is " + kacisla(k.id) + " sonucu onceki calismadan bildiriliyor");
+            }
+            DENE(teslimEt(kayittakiIs(k), baskiHatasi));
+        }
+        return {};
+    }
+
     Hata turlar() {
         for (;;) {
             DENE(b_.hata());
@@ -160,35 +180,79 @@ class Dongu {
 
     Hata isle(const Is& is) {
         durumuBildir(AjanDurumu::yazdiriyor);
-        const Zaman isBasi = b_.simdi();
-        Hata baskiHatasi;
-        if (basilanlar_.contains(is.Id)) {
-            gunluk_.yaz(isAdi(is) +
-                        " daha once basilmisti, yeniden basilmiyor; yalniz sonuc bildiriliyor");
-        } else {
-            baskiHatasi = is.asanGovdeMetni > 0 ? govdeSiniriHatasi(is) : bellekleBas(is);
-            if (baskiHatasi) {
-                gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
-            } else {
-                const Sure gecen =
-                    std::chrono::round<std::chrono::milliseconds>(b_.simdi() - isBasi);
-                gunluk_.yaz(isAdi(is) + " basildi: " + std::to_string(is.Govde.size()) + " bayt, " +
-                            sureMetni(gecen));
-            }
+        defterHatasiGunluklendi_ = false;
+        const Is::AsanMetinler& a = is.asanMetinler;
+        if (a.Id > 0 || a.Jeton > 0) {
+            // Without its id or its token the job cannot be reported either.
+            const std::string ad = a.Id > 0 ? "bir is" : isAdi(is);
+            gunluk_.yaz(ad + " atlandi, sonucu bildirilemez: " + metinSiniriHatasi(is).metin());
+            return {};
         }
+        const Hata baskiHatasi = sonucunuBul(is);
         sonIs_ = SonIs{is.Id, b_.saat().duvar(), !baskiHatasi, baskiHatasi.metin()};
         yenile();
+        return teslimEt(is, baskiHatasi);
+    }
+
+    // Prints the job, unless the journal says that it printed or may have:
+    // then the outcome on record is the outcome. The journal has the job
+    // before its first byte goes out and its outcome before it is reported.
+    Hata sonucunuBul(const Is& is) {
+        const Zaman isBasi = b_.simdi();
+        if (const DefterKaydi* k = defter_.bul(is.Id); k && k->durum != DefterDurumu::basilmadi) {
+            const Hata kayitli = kayittakiHata(*k);
+            defterYazildi(is, defter_.yenidenVerildi(is));
+            gunluk_.yaz(kayitli ? isAdi(is) + " basilamadi: " + kayitli.metin()
+                                : isAdi(is) +
+                                      " daha once basilmisti, yeniden basilmiyor; yalniz "
+                                      "sonuc bildiriliyor");
+            return kayitli;
+        }
+        defterYazildi(is, defter_.elde(is));
+        const Hata baskiHatasi = bas(is);
+        if (baskiHatasi) {
+            gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
+        } else {
+            const Sure gecen = std::chrono::round<std::chrono::milliseconds>(b_.simdi() - isBasi);
+            gunluk_.yaz(isAdi(is) + " basildi: " + std::to_string(is.Govde.size()) + " bayt, " +
+                        sureMetni(gecen));
+        }
+        defterYazildi(is, defter_.sonuc(is.Id, !baskiHatasi, hataMetni(baskiHatasi)));
+        return baskiHatasi;
+    }
+
+    Hata bas(const Is& is) {
+        if (is.asanGovdeMetni > 0) return govdeSiniriHatasi(is);
+        if (Hata h = metinSiniriHatasi(is)) return h;
+        return bellekleBas(is);
+    }
+
+    // A result the service took, or refused for good, is not needed any more.
+    Hata teslimEt(const Is& is, const Hata& baskiHatasi) {
         switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_)) {
             case TeslimSonucu::onaylandi:
-                basilanlar_.erase(is.Id);
-                break;
+            case TeslimSonucu::reddedildi:
+                if (Hata h = defter_.sil(is.Id); h && !defterHatasiGunluklendi_) {
+                    defterHatasiGunluklendi_ = true;
+                    gunluk_.yaz("is defteri yazilamadi: " + h.metin());
+                }
+                return {};
             case TeslimSonucu::onaylanmadi:
-                if (!baskiHatasi) hatirla(is.Id);
-                break;
+                return {};
             case TeslimSonucu::belirtecReddedildi:
                 return errBelirtecReddedildi;
         }
         return {};
+    }
+
+    // A journal that the disk does not take does not stop the job: the loop
+    // goes by the journal in memory, and the next write tries the disk again.
+    // Logged once a job.
+    void defterYazildi(const Is& is, const Hata& h) {
+        if (!h || defterHatasiGunluklendi_) return;
+        defterHatasiGunluklendi_ = true;
+        gunluk_.yaz(isAdi(is) + " is defterine yazilamadi (" + h.metin() +
+                    "); ajan yeniden baslarsa is iki kez basilabilir");
     }
 
     // The run context is not passed on: a print that has started is never
@@ -202,15 +266,6 @@ class Dongu {
         }
     }
 
-    // Pruned only here, so an old entry outlives any quiet period until the
-    // map next grows or is refreshed.
-    void hatirla(const std::string& id) {
-        const Zaman simdi = b_.simdi();
-        basilanlar_[id] = simdi;
-        std::erase_if(basilanlar_,
-                      [&](const auto& g) { return simdi - g.second > basilanSaklama; });
-    }
-
     const Baglam& b_;
     Sunucu& sunucu_;
     const donguSecenekleri secenekler_;
@@ -218,7 +273,8 @@ class Dongu {
     const YaziciListesiFn& yaziciListesi_;
     Gunluk& gunluk_;
 
-    std::map<std::string, Zaman> basilanlar_;  // printed, result not yet acknowledged
+    IsDefteri defter_;
+    bool defterHatasiGunluklendi_ = false;  // for the job in hand
     Zaman sonBildirim_{};
     std::string sonBildirimHatasi_;  // the failure line last logged since the last report
     Zaman sonBildirimHatasiAni_{};
@@ -248,7 +304,10 @@ Sure geriCekilme(int64_t n) {
 Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi) {
     if (is.KiraMs <= 0 || is.AlindigiAn == Zaman{}) return simdi + kirasizTeslim;
     // The lease comes from the service; one beyond the clock's range would overflow.
-    const auto sigan = std::chrono::floor<std::chrono::milliseconds>(Zaman::max() - is.AlindigiAn);
+    // A receipt time taken back from the job journal may lie before the
+    // clock's zero (the machine started since).
+    const auto sigan = std::chrono::floor<std::chrono::milliseconds>(
+        Zaman::max() - std::max(is.AlindigiAn, Zaman{}));
     const auto kira = std::min(std::chrono::milliseconds(is.KiraMs), sigan);
     const Zaman t = is.AlindigiAn + kira - limit;
     return t > simdi ? t : simdi;
@@ -269,6 +328,11 @@ TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
         const Hata h = sunucu.SonucBildir(teslim, is.Id, is.Jeton, !baskiHatasi, metin);
         if (!h) return TeslimSonucu::onaylandi;
         if (h.iceriyor(errBelirtecReddedildi)) return TeslimSonucu::belirtecReddedildi;
+        if (h.iceriyor(errSonucReddedildi)) {
+            gunluk.yaz("is " + kacisla(is.Id) +
+                       " sonucu reddedildi, yeniden denenmeyecek: " + h.metin());
+            return TeslimSonucu::reddedildi;
+        }
         gunluk.yaz("is " + kacisla(is.Id) + " sonucu bildirilemedi (deneme " +
                    std::to_string(deneme) + "): " + h.metin());
         if (is.KiraMs <= 0 && deneme >= kirasizDenemeSiniri) return TeslimSonucu::onaylanmadi;

@@ -24,9 +24,11 @@ Sure geriCekilme(int64_t n);
 Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi);
 std::string hataMetni(const Hata& h);
 
-// How result delivery ended: the service acknowledged, the deadline passed or
-// the attempts were spent first, or the service rejected the token.
-enum class TeslimSonucu { onaylandi, onaylanmadi, belirtecReddedildi };
+// How result delivery ended: the service acknowledged; the deadline passed or
+// the attempts were spent first; the service refused the result for good (it
+// has one for the job already, or does not know the job); or it rejected the
+// token.
+enum class TeslimSonucu { onaylandi, onaylanmadi, reddedildi, belirtecReddedildi };
 
 TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
                                 const Hata& baskiHatasi, Gunluk& gunluk);

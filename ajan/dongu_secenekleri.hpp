@@ -15,6 +15,7 @@ struct donguSecenekleri {
     int64_t bekle = 25;  // whole seconds, at least 1
     Sure bildirimAraligi = std::chrono::minutes(5);
     std::string surum;
+    std::string ayarDizini;       // the settings folder, where the job journal lives
     CiziciUretFn ciziciUret;      // empty in production: receipts use the platform's surface
     DurumYayinciFn durumYayinla;  // empty where nothing shows the state
 };

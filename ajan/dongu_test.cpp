@@ -5,15 +5,19 @@
 #include <httplib.h>
 
 #include <deque>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include "ajan/is_defteri.hpp"
 #include "ajan/termal_gdi_cagrilari.hpp"
+#include "temel/dosya.hpp"
 #include "temel/json.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
+#include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/test_verisi.hpp"
@@ -41,6 +45,7 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Matcher;
 using ::testing::StartsWith;
@@ -141,6 +146,9 @@ class SahteServis : public ::testing::Test {
 
     std::vector<Sure> beklemeler() { return saat_->sanal.beklemeler(); }
 
+    // Runs as each request arrives, with its method and path, before the answer.
+    std::function<void(const std::string& istek)> istekte_;
+
     const std::shared_ptr<KancaliSaat> saat_ = std::make_shared<KancaliSaat>();
     const Zaman baslangic_ = saat_->simdi();
     const Baglam b_ = Baglam::kok(saat_);
@@ -157,6 +165,7 @@ class SahteServis : public ::testing::Test {
 
     void cevapla(const httplib::Request& i, httplib::Response& y) {
         const std::string istek = i.method + " " + i.path;
+        if (istekte_) istekte_(istek);
         Yanit yanit;
         bool son = false;
         {
@@ -189,6 +198,7 @@ class SahteServis : public ::testing::Test {
 class DonguTest : public SahteServis {
   protected:
     Hata calistir(donguSecenekleri secenekler = {}) {
+        secenekler.ayarDizini = dizin_.yol();
         const BasmaFn bas = [this](const std::string& hedef, const std::string& govde) {
             EXPECT_EQ(hedef, "tcp:127.0.0.1:9100");
             basilanlar_.push_back(govde);
@@ -201,6 +211,26 @@ class DonguTest : public SahteServis {
         return zentrik::calistir(b_, api_, std::move(secenekler), bas, yaziciListesi_, gunluk_);
     }
 
+    // The job journal as an earlier run left it.
+    void oncekiCalisma(const std::function<void(IsDefteri&)>& f) {
+        Gunluk sessiz{std::make_shared<test::BellekYazar>(), saat_};
+        IsDefteri defter(defterYolu(), *saat_, sessiz);
+        f(defter);
+    }
+
+    // The journal's entries as the disk has them now.
+    std::vector<DefterKaydi> diskteki() {
+        const Sonuc<std::string> metin = dosyaOku(defterYolu());
+        if (!metin) return {};
+        DefterOkumasi o = defterOku(*metin, saat_->simdi(), saat_->duvar());
+        EXPECT_FALSE(o.yarimSon);
+        EXPECT_FALSE(o.bozukluk) << o.bozukluk.metin();
+        return o.kayitlar;
+    }
+
+    std::string defterYolu() const { return isDefteriYolu(dizin_.yol()); }
+
+    const test::GeciciDizin dizin_;
     YaziciListesiFn yaziciListesi_ = [] {
         return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}};
     };
@@ -483,17 +513,16 @@ TEST_F(DonguTest, ServisMetinleriGunlukteSatirKirmaz) {
                   R"("hedef":"tcp:127.0.0.1:9100","govde":"eA==","jeton":"j","bicim":"HAM"}]})"}});
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(basilanlar_, ElementsAre("x"));
-    // The test service knows no such path: every delivery fails with 404.
+    // The test service knows no such path: the delivery is refused with 404.
     const std::string id = "A\\r\\n2026/01/01 00:00:00 sahte";
     EXPECT_THAT(satirlar(),
                 ElementsAre(bildirildi,
                             "sunucuya ulasilamadi (sunucu 503: x\\n2026/01/01 00:00:00 "
                             "sahte); 1s sonra yeniden",
                             "is " + id + " (fis\\x1b[2J) basildi: 1 bayt, 0s",
-                            bildirilemedi(id, 1, "sunucu 404"), bildirilemedi(id, 2, "sunucu 404"),
-                            bildirilemedi(id, 3, "sunucu 404")));
+                            "is " + id + " sonucu reddedildi, yeniden denenmeyecek: sunucu 404"));
     const std::string metin = gunlukYazar_->metin();
-    EXPECT_EQ(std::count(metin.begin(), metin.end(), '\n'), 6);
+    EXPECT_EQ(std::count(metin.begin(), metin.end(), '\n'), 4);
 }
 
 // A job of the given format; its target is the one DonguTest's print function expects.
@@ -543,32 +572,30 @@ TEST_F(DonguTest, BicimeGoreBasarFisCizilmisGelirBilinmeyenBicimReddedilir) {
 struct BudamaSatiri {
     const char* ad;
     Sure araSure;  // time B takes to print
-    bool bOnaylanir;
     std::vector<std::string> basilanlar;
 };
 
 class DonguBudamaTest : public DonguTest, public ::testing::WithParamInterface<BudamaSatiri> {};
 
-// A is remembered at 3 s (after three failed deliveries); B's unacknowledged
-// delivery ends 3 s after its print.
-TEST_P(DonguBudamaTest, SaatlikBudamaYalnizYeniKayittaYapilir) {
+// A goes into the journal as the poll hands it out, at 0 s, and its
+// unacknowledged delivery ends at 3 s; B's at once after its print.
+TEST_P(DonguBudamaTest, YirmiDortSaattenEskiKayitUnutulur) {
     const BudamaSatiri& s = GetParam();
     siraya("GET /ajan/isler", {is("A"), is("B"), is("A")});
     baskida_ = [&](const std::string& govde) {
         if (govde == "govde-B") saat_->sanal.ilerle(s.araSure);
     };
     siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
-    if (!s.bOnaylanir) siraya("POST /ajan/isler/B/sonuc", tekrar(hata500, 3));
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(basilanlar_, ElementsAreArray(s.basilanlar));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , DonguBudamaTest,
-    ::testing::Values(
-        BudamaSatiri{"OnaylananKayitBudamaz", 2h, true, {"govde-A", "govde-B"}},
-        BudamaSatiri{"TamBirSaatlikKalir", 1h - 3s, false, {"govde-A", "govde-B"}},
-        BudamaSatiri{"BirSaattenEskisiGider", 1h - 2s, false, {"govde-A", "govde-B", "govde-A"}}),
+    ::testing::Values(BudamaSatiri{"TamYirmiDortSaatlikKalir", 24h - 3s, {"govde-A", "govde-B"}},
+                      BudamaSatiri{"YirmiDortSaattenEskisiGider",
+                                   24h - 3s + 1ns,
+                                   {"govde-A", "govde-B", "govde-A"}}),
     [](const auto& i) { return std::string(i.param.ad); });
 
 struct RetSatiri {
@@ -727,7 +754,18 @@ INSTANTIATE_TEST_SUITE_P(
                          5,
                          sonundaSuresiDolan(6)},
             TeslimSatiri{
-                "BelirtecReddiHemenDoner", 60000, 0s, {{401}}, belirtecReddedildi, {}, 1, {}}),
+                "BelirtecReddiHemenDoner", 60000, 0s, {{401}}, belirtecReddedildi, {}, 1, {}},
+            // The service has a result for the job already: no retry can change that.
+            TeslimSatiri{"AlinmisSonucYenidenDenenmez",
+                         60000,
+                         0s,
+                         {hata500, {409, R"({"hata":"bu isin sonucu zaten alindi"})"}},
+                         reddedildi,
+                         {1s},
+                         2,
+                         {bildirilemedi("A", 1, "sunucu 500"),
+                          "is A sonucu reddedildi, yeniden denenmeyecek: sunucu 409: bu isin "
+                          "sonucu zaten alindi"}}),
         ::testing::Bool()),
     [](const auto& i) {
         return std::string(std::get<0>(i.param).ad) + (std::get<1>(i.param) ? "Iptalde" : "");
@@ -764,6 +802,176 @@ TEST_F(SahteServis, SonucGovdesiBaskiHatasiniTasir) {
         EXPECT_EQ(hata, beklenen.value_or("(yok)"));
         EXPECT_EQ(jeton, "j-A");
     }
+}
+
+// The job is on the disk, in hand, before its first byte goes to the printer,
+// and with its outcome before the result goes out; once acknowledged it is gone.
+TEST_F(DonguTest, IsDefteriBaskidanVeBildirimdenOnceDiskteOlur) {
+    siraya("GET /ajan/isler", {is("A", 60000)});
+    std::mutex mu;  // the service's thread sees the second
+    std::vector<std::vector<DefterKaydi>> goruldu;
+    baskida_ = [&](const std::string&) {
+        std::lock_guard k(mu);
+        goruldu.push_back(diskteki());
+    };
+    istekte_ = [&](const std::string& istek) {
+        std::lock_guard k(mu);
+        if (istek == "POST /ajan/isler/A/sonuc") goruldu.push_back(diskteki());
+    };
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    std::lock_guard k(mu);
+    const DefterKaydi elde{"A", "j-A", 60000, baslangic_, baslangic_, DefterDurumu::elde, ""};
+    DefterKaydi basildi = elde;
+    basildi.durum = DefterDurumu::basildi;
+    EXPECT_THAT(goruldu, ElementsAre(ElementsAre(elde), ElementsAre(basildi)));
+    EXPECT_THAT(diskteki(), IsEmpty());
+}
+
+Is defterIsi(const std::string& id, int64_t kiraMs = 0, Zaman alindi = {}) {
+    Is is;
+    is.Id = id;
+    is.Jeton = "j-" + id;
+    is.KiraMs = kiraMs;
+    is.AlindigiAn = alindi;
+    return is;
+}
+
+// What an earlier run could not deliver goes out before the first poll: a
+// printed job as printed, a refused result is dropped, and a job that was in
+// hand is reported as not printed with its reason, after its lease as well as
+// within it, and is never printed again.
+TEST_F(DonguTest, OncekiCalismaninSonuclariIlkYoklamadanOnceBildirilir) {
+    oncekiCalisma([&](IsDefteri& d) {
+        ASSERT_FALSE(d.elde(defterIsi("A")));
+        ASSERT_FALSE(d.sonuc("A", true, ""));
+        ASSERT_FALSE(d.elde(defterIsi("B")));
+        ASSERT_FALSE(d.sonuc("B", false, "kagit bitti"));
+        // 60 s of lease from 50 s ago: less the request limit, it ran out 5 s ago.
+        ASSERT_FALSE(d.elde(defterIsi("C", 60000, saat_->simdi() - 50s)));
+    });
+    siraya("POST /ajan/isler/B/sonuc", {{409, R"({"hata":"bu isin sonucu zaten alindi"})"}});
+    siraya("GET /ajan/isler", {is("C", 60000), is("D")});
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-D"));
+    EXPECT_THAT(
+        istekler(),
+        ElementsAre("POST /ajan/isler/A/sonuc 0s", "POST /ajan/isler/B/sonuc 0s",
+                    "PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "POST /ajan/isler/C/sonuc 0s",
+                    "GET /ajan/isler 0s", "POST /ajan/isler/D/sonuc 0s", "GET /ajan/isler 0s"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/A/sonuc"),
+                ElementsAre(R"({"basildi":true,"jeton":"j-A"})"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/B/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"kagit bitti","jeton":"j-B"})"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/C/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"baski sirasinda ajan durdu; is yeniden )"
+                            R"(basilmadi","jeton":"j-C"})"));
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre("is A sonucu onceki calismadan bildiriliyor",
+                    "is B sonucu onceki calismadan bildiriliyor",
+                    "is B sonucu reddedildi, yeniden denenmeyecek: sunucu 409: bu isin sonucu "
+                    "zaten alindi",
+                    "is C: baski sirasinda ajan durdu; is yeniden basilmadi",
+                    StartsWith(bildirilemedi("C", 1, "")), bildirildi,
+                    "is C (fis) basilamadi: baski sirasinda ajan durdu; is yeniden basilmadi",
+                    "is D (fis) basildi: 7 bayt, 0s"));
+    EXPECT_THAT(diskteki(), IsEmpty());
+}
+
+TEST_F(DonguTest, BaslangicTeslimindeBelirtecReddiDonguyuBitirir) {
+    oncekiCalisma([&](IsDefteri& d) {
+        ASSERT_FALSE(d.elde(defterIsi("A")));
+        ASSERT_FALSE(d.sonuc("A", true, ""));
+    });
+    siraya("POST /ajan/isler/A/sonuc", {{401}});
+    const Hata h = calistir();
+    EXPECT_TRUE(h.iceriyor(errBelirtecReddedildi)) << h.metin();
+    EXPECT_THAT(istekler(), ElementsAre("POST /ajan/isler/A/sonuc 0s"));
+    const std::vector<DefterKaydi> kalan = diskteki();
+    ASSERT_EQ(kalan.size(), 1u);
+    EXPECT_EQ(kalan[0].id, "A");
+    EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
+}
+
+// A stop during the deliveries at start finishes the one in hand; the rest
+// wait in the journal for the next start.
+TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
+    oncekiCalisma([&](IsDefteri& d) {
+        for (const char* id : {"A", "B"}) {
+            ASSERT_FALSE(d.elde(defterIsi(id)));
+            ASSERT_FALSE(d.sonuc(id, true, ""));
+        }
+    });
+    istekte_ = [&](const std::string&) { b_.iptal(); };
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(istekler(), ElementsAre("POST /ajan/isler/A/sonuc 0s"));
+    const std::vector<DefterKaydi> kalan = diskteki();
+    ASSERT_EQ(kalan.size(), 1u);
+    EXPECT_EQ(kalan[0].id, "B");
+}
+
+// A journal that the disk refuses does not stop printing: the job prints and
+// is remembered in memory, one line a job says what a restart may do, and the
+// next job writes the journal again, the earlier job with it.
+TEST_F(DonguTest, YazilamayanDefterBaskiyiDurdurmaz) {
+    int tur = 0;
+    yaziciListesi_ = [&]() -> Sonuc<std::vector<Yazici>> {
+        ++tur;
+        // A folder where the journal should be: nothing is written there.
+        if (tur == 1) std::filesystem::create_directory(defterYolu());
+        if (tur == 3) std::filesystem::remove(defterYolu());
+        return kasa;
+    };
+    siraya("GET /ajan/isler", {is("A"), is("A"), is("B")});
+    siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 6));
+    donguSecenekleri secenekler;
+    secenekler.bildirimAraligi = 0s;
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-A", "govde-B"));
+    const auto yazilamadi =
+        ::testing::AllOf(StartsWith("is A (fis) is defterine yazilamadi ("),
+                         ::testing::EndsWith("); ajan yeniden baslarsa is iki kez basilabilir"));
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre(bildirildi, yazilamadi, "is A (fis) basildi: 7 bayt, 0s",
+                    bildirilemedi("A", 1, "sunucu 500"), bildirilemedi("A", 2, "sunucu 500"),
+                    bildirilemedi("A", 3, "sunucu 500"), bildirildi, yazilamadi,
+                    "is A (fis) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
+                    "bildiriliyor",
+                    bildirilemedi("A", 1, "sunucu 500"), bildirilemedi("A", 2, "sunucu 500"),
+                    bildirilemedi("A", 3, "sunucu 500"), bildirildi,
+                    "is B (fis) basildi: 7 bayt, 0s", bildirildi));
+    const std::vector<DefterKaydi> kalan = diskteki();
+    ASSERT_EQ(kalan.size(), 1u);
+    EXPECT_EQ(kalan[0].id, "A");
+    EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
+}
+
+// A text one byte past the limit fails its own job, not the poll: reported as
+// not printed while the id and the token are there, skipped with a line when
+// the token is not; the next job prints.
+TEST_F(DonguTest, SiniriAsanMetinYalnizKendiIsiniDusurur) {
+    const auto uzat = [](const std::string& id, const std::string& eski) {
+        std::string govde = is(id).govde;
+        return Yanit{200, govde.replace(govde.find(eski), eski.size(), std::string(65537, 'x'))};
+    };
+    siraya("GET /ajan/isler", {uzat("J", "j-J"), uzat("H", "tcp:127.0.0.1:9100"), is("K")});
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-K"));
+    EXPECT_THAT(istekler(),
+                ElementsAre("PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "GET /ajan/isler 0s",
+                            "POST /ajan/isler/H/sonuc 0s", "GET /ajan/isler 0s",
+                            "POST /ajan/isler/K/sonuc 0s", "GET /ajan/isler 0s"));
+    EXPECT_THAT(govdeler("POST /ajan/isler/H/sonuc"),
+                ElementsAre("{\"basildi\":false,\"hata\":\"is metni 65536 bayt sinirini asiyor "
+                            "(hedef: 65537 bayt)\",\"jeton\":\"j-H\"}"));
+    EXPECT_THAT(satirlar(),
+                ElementsAre(bildirildi,
+                            "is J (fis) atlandi, sonucu bildirilemez: is metni 65536 bayt "
+                            "sinirini asiyor (jeton: 65537 bayt)",
+                            "is H (fis) basilamadi: is metni 65536 bayt sinirini asiyor (hedef: "
+                            "65537 bayt)",
+                            "is K (fis) basildi: 7 bayt, 0s"));
 }
 
 TEST(SonucSonAni, DevasaKiraTasmaz) {

@@ -261,6 +261,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     secenekler.bekle = bayraklar->Bekle;
     secenekler.bildirimAraligi = bildirimAraligi(bayraklar->BildirimDk);
     secenekler.surum = surum;
+    secenekler.ayarDizini = *dizin;
     const YaziciListesiFn yazicilar = izlenenYaziciListesi(std::move(yaziciListesi), gunluk);
     const Hata sonuc = istisnasizCalistir(b, sunucu, std::move(secenekler), yazicilar, gunluk,
                                           std::move(kunye), bildirimler.talep.get());

@@ -12,6 +12,7 @@ namespace zentrik {
 using namespace std::chrono_literals;
 
 const Hata errBelirtecReddedildi("sunucu belirteci reddetti (401); yeniden eslestirme gerekli");
+const Hata errSonucReddedildi("sonuc reddedildi");
 
 namespace {
 
@@ -67,14 +68,18 @@ Hata sunucuHatasi(const Sunucu::Yanit& y) {
 }
 
 void isAlanlari(JsonAlanlar& f, Is& is) {
-    f.metin("id", is.Id, kIsMetniSiniri);
-    f.metin("tur", is.Tur, kIsMetniSiniri);
-    f.metin("hedef", is.Hedef, kIsMetniSiniri);
+    Is::AsanMetinler& a = is.asanMetinler;
+    f.metin("id", is.Id, kIsMetniSiniri, a.Id);
+    f.metin("tur", is.Tur, kIsMetniSiniri, a.Tur);
+    f.metin("hedef", is.Hedef, kIsMetniSiniri, a.Hedef);
     f.bayt("govde", is.Govde, kIsGovdesiMetinSiniri, is.asanGovdeMetni);
-    f.metin("jeton", is.Jeton, kIsMetniSiniri);
+    f.metin("jeton", is.Jeton, kIsMetniSiniri, a.Jeton);
     f.tamsayi("kiraMs", is.KiraMs);
-    f.metin("bicim", is.Bicim, kIsMetniSiniri);
+    f.metin("bicim", is.Bicim, kIsMetniSiniri, a.Bicim);
 }
+
+// A text cut for its length is there, only too long to keep.
+bool eksik(const std::string& metin, uint64_t asanBoy) { return metin.empty() && asanBoy == 0; }
 
 // Runs inside the transport, where no exception may pass. Whatever a reply
 // holds is bounded by the fields' limits; running out of memory all the same
@@ -92,6 +97,18 @@ Hata belleginYettigince(JsonCozucu& cozucu, std::string_view parca) {
 Hata govdeSiniriHatasi(const Is& is) {
     return Hata("is govdesi " + std::to_string(kIsGovdesiSiniri) + " bayt sinirini asiyor (" +
                 std::to_string(is.asanGovdeMetni / 4 * 3) + " bayt)");
+}
+
+Hata metinSiniriHatasi(const Is& is) {
+    const Is::AsanMetinler& a = is.asanMetinler;
+    const std::pair<const char*, uint64_t> metinler[] = {
+        {"id", a.Id}, {"jeton", a.Jeton}, {"tur", a.Tur}, {"hedef", a.Hedef}, {"bicim", a.Bicim}};
+    for (const auto& [ad, boy] : metinler) {
+        if (boy == 0) continue;
+        return Hata("is metni " + std::to_string(kIsMetniSiniri) + " bayt sinirini asiyor (" + ad +
+                    ": " + std::to_string(boy) + " bayt)");
+    }
+    return {};
 }
 
 Sunucu::Sunucu(std::string adres, std::string belirtec, std::unique_ptr<HttpIstemci> istemci)
@@ -189,7 +206,8 @@ Sonuc<std::optional<Is>> Sunucu::IsBekle(const Baglam& b, int64_t bekle) {
     if (y.cozmeHatasi) return hataDon(Hata::sar("is yaniti cozulemedi: ", y.cozmeHatasi));
     if (!ilk) return std::optional<Is>();
     Is is = std::move(*ilk);
-    if (is.Id.empty() || is.Hedef.empty() || is.Jeton.empty()) {
+    const Is::AsanMetinler& a = is.asanMetinler;
+    if (eksik(is.Id, a.Id) || eksik(is.Hedef, a.Hedef) || eksik(is.Jeton, a.Jeton)) {
         return hataDon(Hata("is yaniti eksik alan tasiyor"));
     }
     is.AlindigiAn = b.simdi();
@@ -207,6 +225,7 @@ Hata Sunucu::SonucBildir(const Baglam& b, const std::string& id, const std::stri
     });
     const Yanit y = DENE(
         istek(b, "POST", "/ajan/isler/" + yolParcasi(id) + "/sonuc", g.cikti(), zamanAsimi_, 204));
+    if (y.durum == 409 || y.durum == 404) return Hata(sunucuHatasi(y).metin(), errSonucReddedildi);
     if (y.durum != 204) return sunucuHatasi(y);
     return {};
 }

@@ -19,6 +19,9 @@ class JsonCozucu;
 
 // Every 401 of every endpoint is this one value.
 extern const Hata errBelirtecReddedildi;
+// The cause of a result's refusal that no retry can change: the service took
+// a result for the job already (409) or does not know the job (404).
+extern const Hata errSonucReddedildi;
 
 struct EslestirmeYaniti {
     std::string AjanBelirteci;
@@ -73,6 +76,11 @@ class Sunucu {
 // The failure of a job whose body passed the size a job may have; it names
 // the size, from the length of the body's base64 text.
 Hata govdeSiniriHatasi(const Is& is);
+
+// The failure of a job one of whose texts passed the length a job's text may
+// have; it names the first such text (id and token first) and its length.
+// Empty when every text was kept.
+Hata metinSiniriHatasi(const Is& is);
 
 // A client on the platform's HTTPS transport, with the 15-second request limit.
 Sunucu yeniSunucu(std::string adres, std::string belirtec);

@@ -168,6 +168,7 @@ TEST_F(SunucuTest, BeklenmeyenDurumlarSunucuHatasi) {
         {409, R"({"hata":42})", "application/json", "sunucu 409"},
         {409, R"({"hata":"x"} fazlasi)", "application/json", "sunucu 409: x"},
         {409, uzun, "application/json", "sunucu 409"},
+        {404, R"({"hata":"is bulunamadi"})", "application/json", "sunucu 404: is bulunamadi"},
         {500, R"({"hata":"ic hata"})", "application/json", "sunucu 500: ic hata"},
         {302, "", "text/plain", "sunucu 302"},
         {200, R"({"hata":"x"})", "application/json", nullptr},
@@ -183,8 +184,13 @@ TEST_F(SunucuTest, BeklenmeyenDurumlarSunucuHatasi) {
         }
         // Only 204 acknowledges a report.
         const std::string raporda = d.beklenen ? d.beklenen : "sunucu 200: x";
-        EXPECT_EQ(su.YazicilariBildir(b, "v", {}).metin(), raporda) << d.govde;
-        EXPECT_EQ(su.SonucBildir(b, "1", "j", true, "").metin(), raporda) << d.govde;
+        const Hata bildirim = su.YazicilariBildir(b, "v", {});
+        EXPECT_EQ(bildirim.metin(), raporda) << d.govde;
+        EXPECT_FALSE(bildirim.iceriyor(errSonucReddedildi));
+        // A result that the service refuses for good says so, so it is not tried again.
+        const Hata sonuc = su.SonucBildir(b, "1", "j", true, "");
+        EXPECT_EQ(sonuc.metin(), raporda) << d.govde;
+        EXPECT_EQ(sonuc.iceriyor(errSonucReddedildi), d.durum == 409 || d.durum == 404);
     }
 }
 
@@ -279,9 +285,6 @@ TEST_F(SunucuTest, IsYanitiHatalari) {
         {R"({"isler":[{"hedef":"h","jeton":"j"}]})", "is yaniti eksik alan tasiyor"},
         {R"({"isler":[{"id":"1","jeton":"j"}]})", "is yaniti eksik alan tasiyor"},
         {R"({"isler":[null,{"id":"1","hedef":"h","jeton":"j"}]})", "is yaniti eksik alan tasiyor"},
-        {R"({"isler":[{"id":"1","hedef":"h","jeton":")" + std::string(65537, 'j') + R"("}]})",
-         "is yaniti cozulemedi: json cozulemedi: bayt 65579: \"isler[0].jeton\" alani 65536 "
-         "bayt sinirini asiyor"},
     };
     for (const auto& [govde, beklenen] : durumlar) {
         auto is = isYaniti(govde);
@@ -347,6 +350,36 @@ TEST_F(SunucuTest, SiniriAsanGovdeTutulmaz) {
     EXPECT_EQ(i.KiraMs, 5);
     EXPECT_EQ(govdeSiniriHatasi(i).metin(),
               "is govdesi 67108864 bayt sinirini asiyor (67108869 bayt)");
+}
+
+// A text one byte past the limit is not kept, but the job comes back with the
+// rest, so that it fails alone: reported when its id and token are there.
+TEST_F(SunucuTest, SiniriAsanMetinTutulmaz) {
+    const std::string uzun(65537, 'x');
+    const std::pair<std::string, std::string> durumlar[] = {
+        {"id", "is metni 65536 bayt sinirini asiyor (id: 65537 bayt)"},
+        {"tur", "is metni 65536 bayt sinirini asiyor (tur: 65537 bayt)"},
+        {"hedef", "is metni 65536 bayt sinirini asiyor (hedef: 65537 bayt)"},
+        {"jeton", "is metni 65536 bayt sinirini asiyor (jeton: 65537 bayt)"},
+        {"bicim", "is metni 65536 bayt sinirini asiyor (bicim: 65537 bayt)"},
+    };
+    for (const auto& [alan, beklenen] : durumlar) {
+        SCOPED_TRACE(alan);
+        std::string govde = R"({"id":"1","tur":"fis","hedef":"h","jeton":"j","bicim":"HAM"})";
+        const std::string eski = "\"" + alan + "\":\"";
+        const size_t bas = govde.find(eski) + eski.size();
+        govde.replace(bas, govde.find('"', bas) - bas, uzun);
+        auto is = isYaniti(R"({"isler":[)" + govde + "]}");
+        ASSERT_TRUE(is) << is.error().metin();
+        ASSERT_TRUE(is->has_value());
+        EXPECT_EQ(metinSiniriHatasi(**is).metin(), beklenen);
+        EXPECT_EQ((*is)->Id, alan == "id" ? "" : "1");
+        EXPECT_EQ((*is)->Jeton, alan == "jeton" ? "" : "j");
+        EXPECT_EQ((*is)->Hedef, alan == "hedef" ? "" : "h");
+    }
+    auto kisa = isYaniti(R"({"isler":[{"id":"1","hedef":"h","jeton":"j"}]})");
+    ASSERT_TRUE(kisa);
+    EXPECT_FALSE(metinSiniriHatasi(**kisa));
 }
 
 // Records the time limit each request got, measured with the context's clock.

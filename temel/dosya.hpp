@@ -48,9 +48,23 @@ Sonuc<std::string> dosyaOku(const std::string& yol);
 // everything and closes it.
 Hata dosyaYaz(const std::string& yol, std::string_view veri);
 // Replaces the file as a whole: writes `yol` + ".gecici" (mode 0600), flushes
-// it to the disk and renames it over `yol`, so that a crash leaves either the
-// old or the new content. A failed step removes the temporary file.
+// it to the disk and renames it over `yol`, the rename flushed too, so that a
+// crash or a power cut leaves either the old or the new content. A failed
+// step removes the temporary file.
 Hata dosyaDegistir(const std::string& yol, std::string_view veri);
+
+// How far a write must have gone before it returns.
+enum class Kalicilik {
+    sistemde,  // handed to the system: it survives the program, not a power cut
+    diskte,    // on the disk: it survives a power cut too
+};
+
+// Appends to the end of the file, creating it with mode 0600 when it is
+// missing. On the disk, a file this call created has its folder flushed too,
+// so that its name survives a power cut as well as its content.
+Hata dosyayaEkle(const std::string& yol, std::string_view veri, Kalicilik kalicilik);
+// Renames `eski` to `yeni`, replacing a file that is there.
+Hata dosyaTasi(const std::string& eski, const std::string& yeni);
 Hata dosyaSil(const std::string& yol);
 Sonuc<int64_t> dosyaBoyutu(const std::string& yol);
 // Cuts the file at `yol` to `boyut` bytes.

@@ -81,6 +81,17 @@ int ac(const std::string& yol, int bayraklar) {
     return fd;
 }
 
+// A new or renamed name in a folder survives a power cut only once the
+// folder itself is on the disk.
+Hata dizinEsitle(const std::string& dizin) {
+    const int fd = ac(dizin, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return sistemHatasi("open", dizin, errno);
+    Hata h;
+    if (::fsync(fd) != 0) h = sistemHatasi("sync", dizin, errno);
+    ::close(fd);
+    return h;
+}
+
 Hata tekDizin(const std::string& yol) {
     if (::mkdir(yol.c_str(), 0700) == 0) return {};
     const int no = errno;
@@ -152,8 +163,36 @@ Hata dosyaDegistir(const std::string& yol, std::string_view veri) {
     }
     // The step that failed is the error to report; removing the leftover
     // can only tidy up after it.
-    if (h) ::unlink(gecici.c_str());
+    if (h) {
+        ::unlink(gecici.c_str());
+        return h;
+    }
+    return dizinEsitle(ustDizin(yol));
+}
+
+Hata dosyayaEkle(const std::string& yol, std::string_view veri, Kalicilik kalicilik) {
+    // Created apart, so that the call knows whether the folder has a new name to flush.
+    bool yeni = false;
+    int fd = ac(yol, O_WRONLY | O_APPEND);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ac(yol, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+        yeni = true;
+    }
+    if (fd < 0) return sistemHatasi("open", yol, errno);
+    const bool diskte = kalicilik == Kalicilik::diskte;
+    Hata h = hepsiniYaz(fd, veri, yol).hata;
+    // The data and the new length, without the times that fsync would add.
+    if (!h && diskte && ::fdatasync(fd) != 0) h = sistemHatasi("sync", yol, errno);
+    if (::close(fd) != 0 && errno != EINTR && !h) h = sistemHatasi("close", yol, errno);
+    if (!h && diskte && yeni) h = dizinEsitle(ustDizin(yol));
     return h;
+}
+
+Hata dosyaTasi(const std::string& eski, const std::string& yeni) {
+    if (::rename(eski.c_str(), yeni.c_str()) != 0) {
+        return sistemHatasi("rename", eski + " " + yeni, errno);
+    }
+    return {};
 }
 
 Hata dosyaSil(const std::string& yol) {

@@ -16,13 +16,16 @@ TEST(DosyaPosix, YeniDizinler0700YeniDosyalar0600) {
     ASSERT_FALSE(dosyaYaz(d.yol("a/b/f"), "x"));
     ASSERT_FALSE(dosyaDegistir(d.yol("a/b/d"), "x"));
     auto g = yazmayaAc(d.yol("a/g"));
+    const Hata ekleme = dosyayaEkle(d.yol("a/e"), "x", Kalicilik::diskte);
     ::umask(eski);
+    ASSERT_FALSE(ekleme);
     ASSERT_TRUE(g);
     EXPECT_EQ(kip(d.yol("a")), 0700u);
     EXPECT_EQ(kip(d.yol("a/b")), 0700u);
     EXPECT_EQ(kip(d.yol("a/b/f")), 0600u);
     EXPECT_EQ(kip(d.yol("a/b/d")), 0600u);
     EXPECT_EQ(kip(d.yol("a/g")), 0600u);
+    EXPECT_EQ(kip(d.yol("a/e")), 0600u);
 }
 
 TEST(DosyaPosix, YenidenYazmaKipiKorur) {

@@ -109,6 +109,28 @@ TEST(Dosya, DegistirmeIcerigiBirdenYeniler) {
     EXPECT_TRUE(dosyaDegistir(d.yol("yok/durum.json"), "x").iceriyor(errDosyaYok));
 }
 
+TEST(Dosya, EklemeSonaYazarTasimaYerindekiniDegistirir) {
+    test::GeciciDizin d;
+    const std::string yol = d.yol("defter");
+    for (const Kalicilik k : {Kalicilik::diskte, Kalicilik::sistemde, Kalicilik::diskte}) {
+        ASSERT_FALSE(dosyayaEkle(yol, "satir\n", k));
+    }
+    EXPECT_EQ(dosyaOku(yol).value(), "satir\nsatir\nsatir\n");
+
+    const std::string kenar = d.yol("defter.bozuk");
+    ASSERT_FALSE(dosyaYaz(kenar, "eski"));
+    ASSERT_FALSE(dosyaTasi(yol, kenar));
+    EXPECT_EQ(dosyaOku(kenar).value(), "satir\nsatir\nsatir\n");
+    EXPECT_TRUE(dosyaOku(yol).error().iceriyor(errDosyaYok));
+    EXPECT_TRUE(dosyaTasi(yol, kenar).iceriyor(errDosyaYok));
+
+    // A folder where the file should be takes nothing.
+    const std::string dizin = d.yol("dizin");
+    ASSERT_FALSE(dizinleriOlustur(dizin));
+    EXPECT_TRUE(dosyayaEkle(dizin, "x", Kalicilik::diskte));
+    EXPECT_TRUE(dosyayaEkle(d.yol("yok/defter"), "x", Kalicilik::diskte).iceriyor(errDosyaYok));
+}
+
 TEST(Dosya, OlmayanDizindeAcilamaz) {
     test::GeciciDizin d;
     const auto f = yazmayaAc(d.yol("yok/log"));

@@ -164,6 +164,30 @@ Hata dosyaDegistir(const std::string& yol, std::string_view veri) {
     return sonuc;
 }
 
+// NTFS keeps a new name in its own log, so there is no folder to flush.
+Hata dosyayaEkle(const std::string& yol, std::string_view veri, Kalicilik kalicilik) {
+    // Write access rather than append-only: flushing needs it. One writer,
+    // so the end found here stays the end.
+    const HANDLE h = ac(yol, GENERIC_WRITE, OPEN_ALWAYS);
+    if (h == INVALID_HANDLE_VALUE) return sonHata("open", yol);
+    const LARGE_INTEGER sifir{};
+    Hata sonuc = SetFilePointerEx(h, sifir, nullptr, FILE_END) ? hepsiniYaz(h, veri, yol).hata
+                                                               : sonHata("seek", yol);
+    if (!sonuc && kalicilik == Kalicilik::diskte && !FlushFileBuffers(h)) {
+        sonuc = sonHata("sync", yol);
+    }
+    if (!CloseHandle(h) && !sonuc) sonuc = sonHata("close", yol);
+    return sonuc;
+}
+
+Hata dosyaTasi(const std::string& eski, const std::string& yeni) {
+    if (!MoveFileExW(genis(eski).c_str(), genis(yeni).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return sonHata("rename", eski + " " + yeni);
+    }
+    return {};
+}
+
 Hata dosyaSil(const std::string& yol) {
     if (!DeleteFileW(genis(yol).c_str())) return sonHata("remove", yol);
     return {};

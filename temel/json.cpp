@@ -20,6 +20,12 @@ void JsonAlanlar::metin(std::string_view ad, std::string& hedef, uint64_t sinir)
         Alan{.ad = std::string(ad), .tur = Tur::Metin, .metin = &hedef, .sinir = sinir});
 }
 
+void JsonAlanlar::metin(std::string_view ad, std::string& hedef, uint64_t sinir,
+                        uint64_t& asanBoy) {
+    metin(ad, hedef, sinir);
+    alanlar_.back().asanBoy = &asanBoy;
+}
+
 void JsonAlanlar::mantiksal(std::string_view ad, bool& hedef) {
     alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Mantiksal, .mantiksal = &hedef});
 }
@@ -120,6 +126,11 @@ class Okuyucu final : public JsonDinleyici {
         if (atlaniyor()) return {};
         const Alan* a = alan();
         if (a != nullptr && a->tur == Tur::Metin) {
+            if (a->asanBoy != nullptr) *a->asanBoy = m.kesik ? m.boy : 0;
+            if (m.kesik && a->asanBoy != nullptr) {
+                a->metin->clear();
+                return {};
+            }
             if (m.kesik) {
                 return Hata(tirnakli(alanYolu()) + " alani " + std::to_string(a->sinir) +
                             " bayt sinirini asiyor");

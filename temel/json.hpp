@@ -68,6 +68,9 @@ class JsonAlanlar {
     // The same, for a text of at most `sinir` bytes; a longer one is an error
     // and is never held whole.
     void metin(std::string_view ad, std::string& hedef, uint64_t sinir);
+    // The same, but a longer text is not an error: `hedef` stays empty and
+    // `asanBoy` gets its length (0 when the text was kept).
+    void metin(std::string_view ad, std::string& hedef, uint64_t sinir, uint64_t& asanBoy);
     void mantiksal(std::string_view ad, bool& hedef);
     void tamsayi(std::string_view ad, int64_t& hedef);
     // The same, for a member whose absence the caller must tell from an

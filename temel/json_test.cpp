@@ -60,6 +60,25 @@ TEST(JsonOku, SinirliMetinUzununuTutmaz) {
               "json cozulemedi: bayt 14: \"kisa\" alani 3 bayt sinirini asiyor");
 }
 
+// With a length to report, a longer text leaves its field empty and the rest
+// of the object is read; a later one within the limit clears the length.
+TEST(JsonOku, SinirliMetinUzununBoyunuBildirir) {
+    std::string kisa = "once";
+    uint64_t asan = 7;
+    std::string sonra;
+    const auto alanlar = [&](JsonAlanlar& f) {
+        f.metin("kisa", kisa, 3, asan);
+        f.metin("sonra", sonra);
+    };
+    ASSERT_FALSE(jsonCoz(R"({"kisa":"abcd","sonra":"x"})", JsonKipi::kati, alanlar));
+    EXPECT_EQ(kisa, "");
+    EXPECT_EQ(asan, 4u);
+    EXPECT_EQ(sonra, "x");
+    ASSERT_FALSE(jsonCoz(R"({"kisa":"abcd","kisa":"abc"})", JsonKipi::kati, alanlar));
+    EXPECT_EQ(kisa, "abc");
+    EXPECT_EQ(asan, 0u);
+}
+
 TEST(JsonOku, AlanlariDoldurur) {
     Kayit k;
     ASSERT_FALSE(
