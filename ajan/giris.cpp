@@ -17,7 +17,8 @@ int korumaliCalistir(const zentrik::Baglam& kok, std::vector<std::string> arguma
     using namespace zentrik;
     const std::shared_ptr<Yazar> cikti = standartCikti();
     try {
-        return calistirAna(kok, argumanlar, standartGirdi(), cikti, yaziciListesi);
+        return calistirAna(kok, argumanlar, standartGirdi(), cikti, yaziciListesi,
+                           bildirimleriYakala);
     } catch (const std::exception& e) {
         static_cast<void>(cikti->Write("beklenmedik istisna: " + kacisla(e.what()) + "\n"));
     } catch (...) {
@@ -32,10 +33,5 @@ int main(int argc, char** argv) {
     using namespace zentrik;
     bellegiAyarla();
     const Baglam kok = Baglam::kok();
-    if (const Hata h = bildirimleriYakala(kok)) {
-        static_cast<void>(standartCikti()->Write("Uyari: " + h.metin() + "\n"));
-    }
-    const int kod = korumaliCalistir(kok, komutSatiri(argc, argv));
-    calismaBitti();
-    surecBitir(kod);
+    surecBitir(korumaliCalistir(kok, komutSatiri(argc, argv)));
 }

@@ -22,7 +22,8 @@ constexpr std::string_view kBicimAdi = "zentrik-is-defteri";
 constexpr int64_t kSurum = 1;
 constexpr Sure kSaklama = 24h;
 // The file is rewritten when it passes this, or twice its last rewritten
-// length, whichever is more: about once in a hundred jobs.
+// length, whichever is more: a job leaves some 350 bytes behind, so about
+// once in two hundred jobs.
 constexpr uint64_t kEnKucukSikistirma = 64 * 1024;
 // Times and leases further than this from now are taken as this far: no
 // entry lives that long, and the arithmetic stays far from overflowing.
@@ -46,8 +47,8 @@ const char* durumAdi(DefterDurumu d) {
 // A wall clock stepped in between moves it by the step; nothing better
 // survives a restart.
 int64_t duvarMs(Zaman an, Zaman simdi, DuvarZamani duvar) {
-    const auto fark = std::clamp(std::chrono::floor<Ms>(an - simdi), -kEnUzakFark, kEnUzakFark);
-    return std::chrono::floor<Ms>(duvar.time_since_epoch()).count() + fark.count();
+    const Sure fark = std::clamp<Sure>(an - simdi, -kEnUzakFark, kEnUzakFark);
+    return std::chrono::floor<Ms>(duvar.time_since_epoch() + fark).count();
 }
 
 Zaman monotonZaman(int64_t ms, Zaman simdi, DuvarZamani duvar) {

@@ -1,10 +1,12 @@
 #include "ajan/main.hpp"
 
 #include <chrono>
+#include <variant>
 
 #include "ajan/baslangic.hpp"
 #include "ajan/dongu.hpp"
 #include "ajan/sunucu.hpp"
+#include "ajan/tek_ajan.hpp"
 #include "ajan/tepsi.hpp"
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_izleme.hpp"
@@ -22,6 +24,19 @@ void satir(Yazar& cikti, std::string_view metin) {
     std::string s(metin);
     s += '\n';
     cikti.Write(s);
+}
+
+// How long -durdur waits for the agent to end. The job in hand still prints
+// (over TCP at most 5 s to connect and 10 s to write) and its result is
+// delivered within the job's lease (a minute as the service leases jobs);
+// the rest is room for a slow spooler or a receipt that is slow to draw.
+constexpr Sure kDurdurmaSiniri = std::chrono::minutes(2);
+
+std::string surecMetni(uint64_t pid) { return " (surec " + std::to_string(pid) + ")"; }
+
+std::string zatenCalisiyor(const CalisanAjan& c) {
+    return "Ajan bu ayar klasoru icin zaten calisiyor" + (c.pid != 0 ? surecMetni(c.pid) : "") +
+           ".";
 }
 
 // An interval this long is never reached; a longer one would overflow the
@@ -59,9 +74,10 @@ Hata adresDenetle(const std::string& adres) {
 // instead of a silent termination. The icon lives as long as the loop, so it
 // is gone before the run's last log line.
 Hata istisnasizCalistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler,
-                        const YaziciListesiFn& yazicilar, Gunluk& gunluk, AjanKunyesi kunye) {
+                        const YaziciListesiFn& yazicilar, Gunluk& gunluk, AjanKunyesi kunye,
+                        Bildirimler* bildirimler) {
     try {
-        const Tepsi tepsi(gunluk, std::move(kunye));
+        const Tepsi tepsi(gunluk, std::move(kunye), bildirimler);
         secenekler.durumYayinla = tepsi.yayinci();
         return calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
     } catch (const std::exception& e) {
@@ -79,6 +95,7 @@ Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar
     k.mantiksal(&b.Sessiz, "sessiz", false, "Konsol penceresini gizle (otomatik baslangic)");
     k.tamsayi(&b.Bekle, "bekle", 25, "Uzun yoklama suresi (saniye)");
     k.tamsayi(&b.BildirimDk, "yazici-bildirim-dk", 5, "Yazici listesi bildirim araligi (dakika)");
+    k.mantiksal(&b.Durdur, "durdur", false, "Calisan ajani durdur (elindeki is bitince)");
     DENE(k.ayristir(argumanlar));
     if (b.Bekle < 1 || b.BildirimDk < 1) {
         return hataDon(Hata("bekle en az 1, yazici-bildirim-dk en az 1 olmali"));
@@ -155,14 +172,53 @@ int donguSonucu(const Hata& donguHatasi, const std::string& etkinAdres,
     return 1;
 }
 
+int durdurmaKomutu(const std::string& dizin, Sure sinir, Yazar& cikti) {
+    const Sonuc<Durdurma> d = ajaniDurdur(dizin, sinir);
+    if (!d) {
+        satir(cikti, d.error().metin());
+        return 1;
+    }
+    switch (d->sonuc) {
+        case DurdurmaSonucu::durdu:
+            satir(cikti, "Ajan durdu" + surecMetni(d->pid) + ".");
+            return 0;
+        case DurdurmaSonucu::calismiyordu:
+            satir(cikti, "Bu ayar klasoru icin calisan ajan yok.");
+            return 0;
+        case DurdurmaSonucu::durmadi:
+            satir(cikti, "Ajan " + sureMetni(sinir) + " icinde durmadi" + surecMetni(d->pid) + ".");
+            return 1;
+    }
+    return 1;
+}
+
 int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
                 std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti,
-                YaziciListesiFn yaziciListesi) {
+                YaziciListesiFn yaziciListesi, const BildirimYakalayici& yakala) {
     Sonuc<Bayraklar> bayraklar = bayraklariOku(argumanlar, *cikti);
     if (!bayraklar) {
         satir(*cikti, bayraklar.error().metin());
         return 1;
     }
+    const Sonuc<std::string> dizin = ayarDizini();
+    if (!dizin) {
+        satir(*cikti, dizin.error().metin());
+        return 1;
+    }
+    if (bayraklar->Durdur) return durdurmaKomutu(*dizin, kDurdurmaSiniri, *cikti);
+    // Before the settings are read: a second agent would poll with the same
+    // token and could print a job that the first one printed.
+    Sonuc<std::variant<AjanKilidi, CalisanAjan>> kilit = ajanKilidiAl(*dizin);
+    if (!kilit) {
+        satir(*cikti, kilit.error().metin());
+        return 1;
+    }
+    if (const auto* calisan = std::get_if<CalisanAjan>(&*kilit)) {
+        satir(*cikti, zatenCalisiyor(*calisan));
+        if (!bayraklar->Sessiz) durumunuGoster(*dizin);
+        return 0;
+    }
+    const YakalananBildirimler bildirimler = yakala(b, std::get<AjanKilidi>(*kilit).pencereAdi());
     const std::shared_ptr<TamponluOkuyucu> konsolGirdisi = tamponla(std::move(girdi));
 
     Sonuc<Ayar> ayar = ayarOku();
@@ -187,11 +243,6 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     }
 
     if (bayraklar->Sessiz) konsolGizle();
-    const Sonuc<std::string> dizin = ayarDizini();
-    if (!dizin) {
-        satir(*cikti, dizin.error().metin());
-        return 1;
-    }
     Sonuc<AcikGunluk> acik = gunlukAc(*dizin, cikti);
     if (!acik) {
         satir(*cikti, "gunluk acilamadi: " + acik.error().metin());
@@ -204,6 +255,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     const std::string ayarDosyasi = kunye.ayarDosyasi;
     gunluk.yaz(std::string("zentrik ajan ") + surum + " basladi; sunucu " + etkinAdres + "; ayar " +
                ayarDosyasi);
+    if (bildirimler.eksik) gunluk.yaz(bildirimler.eksik.metin());
     Sunucu sunucu = yeniSunucu(etkinAdres, ayar->Belirtec);
     donguSecenekleri secenekler;
     secenekler.bekle = bayraklar->Bekle;
@@ -211,8 +263,8 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     secenekler.surum = surum;
     secenekler.ayarDizini = *dizin;
     const YaziciListesiFn yazicilar = izlenenYaziciListesi(std::move(yaziciListesi), gunluk);
-    const Hata sonuc =
-        istisnasizCalistir(b, sunucu, std::move(secenekler), yazicilar, gunluk, std::move(kunye));
+    const Hata sonuc = istisnasizCalistir(b, sunucu, std::move(secenekler), yazicilar, gunluk,
+                                          std::move(kunye), bildirimler.talep.get());
     return donguSonucu(sonuc, etkinAdres, kayitliAdres, ayarDosyasi, gunluk, *cikti);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "ajan/yazici_turleri.hpp"
 #include "temel/akis.hpp"
 #include "temel/baglam.hpp"
+#include "temel/sinyal.hpp"
 #include "temel/tampon.hpp"
 
 namespace zentrik {
@@ -26,17 +28,29 @@ struct Bayraklar {
     bool Sessiz = false;
     int64_t Bekle = 25;
     int64_t BildirimDk = 5;
+    bool Durdur = false;
 };
 
 // Parse errors and the usage listing go to `cikti`.
 Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar& cikti);
 
-// Exit codes: 0 stopped by an interrupt, 1 any other failure, 2 no settings
-// in silent mode, 3 token rejected. The log goes to `cikti` as well.
-// `yaziciListesi` lists the print system's queues (yaziciListesi in production).
+// Claims the notifications for the run context (bildirimleriYakala in
+// production); `ad` names the session window.
+using BildirimYakalayici =
+    std::function<YakalananBildirimler(const Baglam& b, const std::string& ad)>;
+
+// Exit codes: 0 stopped by an interrupt, or another agent already runs for the
+// settings folder, 1 any other failure, 2 no settings in silent mode, 3 token
+// rejected. The log goes to `cikti` as well. `yaziciListesi` lists the print
+// system's queues (yaziciListesi in production); `yakala` is called once the
+// options are read and this agent is the settings folder's only one.
 int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
                 std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti,
-                YaziciListesiFn yaziciListesi);
+                YaziciListesiFn yaziciListesi, const BildirimYakalayici& yakala);
+
+// -durdur: asks the agent running for `dizin` to stop and waits up to `sinir`
+// for it. 0 when it stopped or none ran, 1 otherwise.
+int durdurmaKomutu(const std::string& dizin, Sure sinir, Yazar& cikti);
 
 // Turns the job loop's error into the exit code; on a rejected token for the
 // stored address the settings are deleted.

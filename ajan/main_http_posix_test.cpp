@@ -52,6 +52,8 @@ class AnaSunucuyla : public ::testing::Test, protected test::AnaOrtami {
     test::YerelHttp<> sunucu;
     std::atomic<int> yaziciDurumu{204};
     YaziciListesiFn yazicilar = [] { return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}}; };
+    // What claiming the notifications reports missing; nothing real is claimed.
+    Hata bildirimEksigi;
 
     void SetUp() override {
         sunucu.isle(
@@ -73,7 +75,9 @@ class AnaSunucuyla : public ::testing::Test, protected test::AnaOrtami {
     }
     int calistir(std::vector<std::string> argumanlar, std::string girdi = "") {
         return calistirAna(kok, argumanlar, std::make_shared<test::BellekOkuyucu>(std::move(girdi)),
-                           cikti, yazicilar);
+                           cikti, yazicilar, [this](const Baglam&, const std::string&) {
+                               return YakalananBildirimler{nullptr, bildirimEksigi};
+                           });
     }
     std::string baslangicSatiri(const std::string& adres) {
         return std::string("zentrik ajan ") + surum + " basladi; sunucu " + adres + "; ayar " +
@@ -110,6 +114,18 @@ TEST_F(AnaSunucuyla, KesmeUzunYoklamayiBitirirKod0) {
     EXPECT_EQ(baslik(yoklamalar[0], "Authorization"), std::string("Bearer ") + kBelirtec);
     EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(adres, kBelirtec, "ajan-1"));
     belirtecGorunmez();
+}
+
+// What claiming the notifications could not set up is told once, in the
+// log, after the start line; the run goes on.
+TEST_F(AnaSunucuyla, EksikBildirimlerBaslangictanSonraGunluklenir) {
+    bildirimEksigi = Hata("oturum penceresi acilamadi: deneme");
+    yoklamadaDurdur();
+    ayarKoy(sunucu.adres());
+    EXPECT_EQ(calistir({}), 0);
+    EXPECT_EQ(zamansiz(dosyaOku(gunlukDosyasi).value()),
+              baslangicSatiri(sunucu.adres()) + "oturum penceresi acilamadi: deneme\n" +
+                  kListeSatiri + "durduruldu\n");
 }
 
 TEST_F(AnaSunucuyla, YenidenBaslayincaGunlugeEklerVeSecenekleriGecer) {
@@ -264,19 +280,31 @@ TEST_F(AnaSunucuyla, EslestirmeBasarisizsaHicbirSeySaklanmazKod1) {
     EXPECT_EQ(calistir({"-sunucu", sunucu.adres() + "///"}, "KOD\n"), 1);
     EXPECT_EQ(cikti->metin(), "Eslestirme kodu: eslestirme basarisiz: sunucu 409: kod gecersiz\n");
     EXPECT_EQ(istekler("POST").at(0).hedef, "/ajan/eslestir");
-    EXPECT_FALSE(var(dizin));
+    EXPECT_FALSE(var(ayarDosyasi));
     EXPECT_FALSE(var(otomatikBaslat));
 }
 
 TEST_F(AnaSunucuyla, AyarYazilamazsaKod1) {
     eslestirmeyiYanitla(200, std::string(R"({"ajanBelirteci":")") + kBelirtec + R"("})");
-    // A dangling link: no settings to read, and no directory can be made there.
-    ASSERT_EQ(::symlink(d.yol("yok").c_str(), dizin.c_str()), 0);
+    // A dangling link in the file's place: no settings to read, and none can be written.
+    ASSERT_FALSE(dizinleriOlustur(dizin));
+    ASSERT_EQ(::symlink(d.yol("yok/ajan.json").c_str(), ayarDosyasi.c_str()), 0);
     EXPECT_EQ(calistir({"-sunucu", sunucu.adres(), "-kod", "K"}), 1);
-    EXPECT_EQ(cikti->metin(), "ayar yazilamadi: mkdir " + dizin + ": file exists\n");
+    EXPECT_EQ(cikti->metin(),
+              "ayar yazilamadi: open " + ayarDosyasi + ": no such file or directory\n");
     EXPECT_EQ(istekler("POST").size(), 1u);
     EXPECT_FALSE(var(otomatikBaslat));
     belirtecGorunmez();
+}
+
+// The folder holds the lock that makes this agent its only one, so a folder
+// that cannot be made ends the start before anything is asked or sent.
+TEST_F(AnaSunucuyla, AyarKlasoruOlusturulamazsaHicbirSeyGonderilmezKod1) {
+    eslestirmeyiYanitla(200, std::string(R"({"ajanBelirteci":")") + kBelirtec + R"("})");
+    ASSERT_EQ(::symlink(d.yol("yok").c_str(), dizin.c_str()), 0);
+    EXPECT_EQ(calistir({"-sunucu", sunucu.adres(), "-kod", "K"}), 1);
+    EXPECT_EQ(cikti->metin(), "mkdir " + dizin + ": file exists\n");
+    EXPECT_TRUE(sunucu.istekler().empty());
 }
 
 TEST_F(AnaSunucuyla, DerlemedekiSunucuVarsaYalnizcaKodSorulur) {

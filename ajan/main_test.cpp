@@ -25,6 +25,8 @@ constexpr const char* kKullanim =
     "Usage of zentrik-ajan:\n"
     "  -bekle int\n"
     "    \tUzun yoklama suresi (saniye) (default 25)\n"
+    "  -durdur\n"
+    "    \tCalisan ajani durdur (elindeki is bitince)\n"
     "  -kod string\n"
     "    \tEslestirme kodu (ilk kurulum)\n"
     "  -sessiz\n"
@@ -42,10 +44,16 @@ class Ana : public ::testing::Test, protected test::AnaOrtami {
         return std::vector<Yazici>{};
     };
 
+    // How often the run sequence claimed the notifications; it claims nothing real.
+    int yakalanan = 0;
+
     int calistir(std::vector<std::string> argumanlar, std::string girdi = "") {
         return calistirAna(Baglam::kok(), argumanlar,
                            std::make_shared<test::BellekOkuyucu>(std::move(girdi)), cikti,
-                           yazicilar);
+                           yazicilar, [this](const Baglam&, const std::string&) {
+                               ++yakalanan;
+                               return YakalananBildirimler{};
+                           });
     }
     void ayarKoy(const std::string& icerik) {
         ASSERT_FALSE(dizinleriOlustur(dizin));
@@ -69,6 +77,7 @@ TEST_F(Ana, SecenekHatasiSatirKullanimVeHataMetni) {
         EXPECT_EQ(cikti->metin(), satir + "\n" + kKullanim + satir + "\n");
     }
     EXPECT_FALSE(var(dizin));
+    EXPECT_EQ(yakalanan, 0);
 }
 
 TEST_F(Ana, YardimYalnizcaListeVeIstekMetni) {
@@ -77,6 +86,7 @@ TEST_F(Ana, YardimYalnizcaListeVeIstekMetni) {
         EXPECT_EQ(calistir({arg}), 1);
         EXPECT_EQ(cikti->metin(), std::string(kKullanim) + "flag: help requested\n");
     }
+    EXPECT_EQ(yakalanan, 0);
 }
 
 TEST_F(Ana, BirdenKucukSayilarAyarOkunmadanReddedilir) {
@@ -100,6 +110,8 @@ TEST_F(Ana, BayraklarVeVarsayilanlar) {
     EXPECT_FALSE(v.Sessiz);
     EXPECT_EQ(v.Bekle, 25);
     EXPECT_EQ(v.BildirimDk, 5);
+    EXPECT_FALSE(v.Durdur);
+    EXPECT_TRUE(bayraklariOku({"--durdur"}, b).value().Durdur);
 
     const Bayraklar s =
         bayraklariOku({"--sessiz", "-kod=K", "--sunucu", "https://a/", "-bekle=0x10",
@@ -122,7 +134,9 @@ TEST_F(Ana, SessizBaslangictaAyarYoksaKod2VeGunlukYok) {
     EXPECT_EQ(cikti->metin(),
               "Ayar dosyasi yok; once eslestirme yapilmali (programi cift tiklayip kodu gir).\n");
     EXPECT_FALSE(var(gunlukDosyasi));
-    EXPECT_FALSE(var(dizin));
+    EXPECT_FALSE(var(ayarDosyasi));
+    // Claimed once this agent had the folder to itself, before the settings.
+    EXPECT_EQ(yakalanan, 1);
 
     ayarKoy(R"({"sunucu":"https://a.test","belirtec":""})");  // incomplete counts as missing
     cikti = std::make_shared<test::BellekYazar>();
@@ -170,7 +184,7 @@ TEST_F(Ana, WebAdresiOlmayanSunucuHicbirSeyGondermedenReddedilir) {
         cikti = std::make_shared<test::BellekYazar>();
         EXPECT_EQ(calistir({"-kod", "K"}, adres + "\n"), 1);
         EXPECT_EQ(cikti->metin(), "Sunucu adresi (https://...): " + hata);
-        EXPECT_FALSE(var(dizin)) << adres;
+        EXPECT_FALSE(var(ayarDosyasi)) << adres;
 
         // At start, stored or given: no log is opened.
         ASSERT_FALSE(ayarYaz("http://127.0.0.1:9", "b", ""));

@@ -2,7 +2,7 @@
 
 namespace zentrik {
 
-Tepsi::Tepsi(Gunluk&, AjanKunyesi) {}
+Tepsi::Tepsi(Gunluk&, AjanKunyesi, Bildirimler*) {}
 
 Tepsi::~Tepsi() = default;
 

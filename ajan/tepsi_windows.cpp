@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "ajan/tepsi.hpp"
 #include "ajan/tepsi_windows.hpp"
 #include "temel/metin.hpp"
+#include "temel/oturum_penceresi_windows.hpp"
 #include "temel/sinyal_windows.hpp"
 #include "temel/sistem_windows.hpp"
 #include "temel/winapi_windows.hpp"
@@ -133,18 +135,27 @@ bool durumPenceresiAc(const std::string& metin) {
 }
 
 // The icon on the session window. The loop only stores the newest state and
-// posts a wake-up, so a slow or absent notification area never holds it up;
-// the shell calls happen on the window's thread, and once at the end on the
-// run sequence's. The menu's work that may take long (the status window,
+// posts a wake-up, so a slow or absent notification area never holds it up.
+// Every shell call happens on the window's thread, without a lock held, so a
+// message that the shell dispatches meanwhile (the session's end) finds
+// nothing locked. The menu's work that may take long (the status window,
 // opening the log) runs on threads of its own, so the window keeps answering
 // the session's end.
 class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
   public:
-    Ic(HWND pencere, Gunluk& gunluk, AjanKunyesi kunye)
+    Ic(OturumPenceresi& pencere, Gunluk& gunluk, AjanKunyesi kunye, std::function<void()> durdur)
         : pencere_(pencere),
           gunluk_(gunluk),
           kunye_(std::move(kunye)),
-          gorevCubugu_(registerWindowMessageW(L"TaskbarCreated")) {}
+          durdur_(std::move(durdur)),
+          gorevCubugu_(registerWindowMessageW(L"TaskbarCreated")),
+          durumIstegi_(registerWindowMessageW(durumGosterIletisiAdi)) {}
+
+    void aboneOl() {
+        aboneNo_ = pencere_.aboneOl([ic = shared_from_this()](UINT mesaj, WPARAM w, LPARAM l) {
+            return ic->ileti(mesaj, w, l);
+        });
+    }
 
     void yayinla(const DurumBilgisi& d) {
         {
@@ -153,9 +164,21 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
         }
         // Nothing is lost when the post fails: its queue is full, and an update
         // already waiting in it shows the newest state.
-        static_cast<void>(postMessageW(pencere_, guncelleIletisi, 0, 0));
+        static_cast<void>(postMessageW(pencere_.tutamac(), guncelleIletisi, 0, 0));
     }
 
+    // On the window's thread: after it, the icon is gone for good and
+    // nothing more is logged.
+    void kapat() {
+        pencere_.pencereIpliginde([this] {
+            pencere_.aboneliktenCik(aboneNo_);
+            simgeyiKaldir();
+            std::lock_guard kilit(yazMu_);
+            bitti_ = true;
+        });
+    }
+
+  private:
     std::optional<LRESULT> ileti(UINT mesaj, WPARAM w, LPARAM l) {
         if (mesaj == guncelleIletisi) {
             goster();
@@ -165,48 +188,42 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
             simgeOlayi(LOWORD(l), w);
             return 0;
         }
+        // The icon goes before the window waits for the run to end.
+        if (mesaj == WM_ENDSESSION && w != FALSE) {
+            simgeyiKaldir();
+            return 0;
+        }
         // Explorer restarted, or the notification area appeared after the agent.
         if (gorevCubugu_ != 0 && mesaj == gorevCubugu_) {
-            {
-                std::lock_guard kilit(kabukMu_);
-                eklendi_ = false;
-            }
+            eklendi_ = false;
             goster();
+            return 0;
+        }
+        if (durumIstegi_ != 0 && mesaj == durumIstegi_) {
+            durumuGoster();
             return 0;
         }
         return std::nullopt;
     }
 
-    void kapat() {
-        std::lock_guard kilit(kabukMu_);
-        bitti_ = true;
-        if (eklendi_) {
-            NOTIFYICONDATAW n = veri();
-            static_cast<void>(shellNotifyIconW(NIM_DELETE, &n));
-            eklendi_ = false;
-        }
-        if (simge_ != nullptr) destroyIcon(simge_);
-        simge_ = nullptr;
-    }
-
-  private:
     // A current shell (version 4) sends WM_CONTEXTMENU for the right button
     // and the menu key alike, after WM_RBUTTONUP; an older one only the latter.
     void simgeOlayi(UINT olay, WPARAM w) {
         if (olay != (surum4_ ? WM_CONTEXTMENU : WM_RBUTTONUP)) return;
         const HMENU menu = tepsiMenusu();
         if (menu == nullptr) {
-            kilitliBirKezYaz(menuHatasiYazildi_, "bildirim alani menusu olusturulamadi");
+            birKezYaz(menuHatasiYazildi_, "bildirim alani menusu olusturulamadi");
             return;
         }
+        const HWND h = pencere_.tutamac();
         const POINT p = menuKonumu(w, surum4_);
         // Without the foreground the menu would not close when the user
         // clicks elsewhere; the message posted after it keeps the next click
         // on the icon from being lost.
-        static_cast<void>(setForegroundWindow(pencere_));
+        static_cast<void>(setForegroundWindow(h));
         const auto secilen = static_cast<UINT>(trackPopupMenu(
-            menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, p.x, p.y, 0, pencere_, nullptr));
-        static_cast<void>(postMessageW(pencere_, WM_NULL, 0, 0));
+            menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, p.x, p.y, 0, h, nullptr));
+        static_cast<void>(postMessageW(h, WM_NULL, 0, 0));
         destroyMenu(menu);
         komut(static_cast<TepsiKomutu>(secilen));
     }
@@ -214,16 +231,20 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
     void komut(TepsiKomutu k) {
         switch (k) {
             case TepsiKomutu::durum:
-                if (!durumPenceresiAc(durumMetni(kunye_, sonDurum()))) {
-                    kilitliBirKezYaz(menuHatasiYazildi_, "durum penceresi acilamadi");
-                }
+                durumuGoster();
                 return;
             case TepsiKomutu::gunlukAc:
                 gunluguAc();
                 return;
             case TepsiKomutu::cikis:
-                calismayiDurdur();
+                durdur_();
                 return;
+        }
+    }
+
+    void durumuGoster() {
+        if (!durumPenceresiAc(durumMetni(kunye_, sonDurum()))) {
+            birKezYaz(menuHatasiYazildi_, "durum penceresi acilamadi");
         }
     }
 
@@ -236,14 +257,13 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
                 std::optional<INT_PTR> hata = kabuklaAc(yol, nullptr);
                 if (hata == SE_ERR_NOASSOC) hata = kabuklaAc(yol, L"txtfile");
                 if (hata) {
-                    ic->kilitliBirKezYaz(ic->gunlukHatasiYazildi_,
-                                         "gunluk dosyasi acilamadi: ShellExecuteExW sonucu " +
-                                             std::to_string(*hata));
+                    ic->birKezYaz(ic->gunlukHatasiYazildi_,
+                                  "gunluk dosyasi acilamadi: ShellExecuteExW sonucu " +
+                                      std::to_string(*hata));
                 }
             }).detach();
         } catch (const std::system_error& e) {
-            kilitliBirKezYaz(gunlukHatasiYazildi_,
-                             std::string("gunluk dosyasi acilamadi: ") + e.what());
+            birKezYaz(gunlukHatasiYazildi_, std::string("gunluk dosyasi acilamadi: ") + e.what());
         }
     }
 
@@ -255,15 +275,14 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
     NOTIFYICONDATAW veri() const {
         NOTIFYICONDATAW n{};
         n.cbSize = sizeof n;
-        n.hWnd = pencere_;
+        n.hWnd = pencere_.tutamac();
         n.uID = simgeNo;
         return n;
     }
 
     void goster() {
+        if (kaldirildi_) return;
         const DurumGorunumu g = durumGorunumu(sonDurum());
-        std::lock_guard kilit(kabukMu_);
-        if (bitti_) return;
         NOTIFYICONDATAW n = veri();
         // A current shell shows the tooltip only when asked to.
         n.uFlags = NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP;
@@ -288,8 +307,8 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
         simge_ = yeni;
     }
 
-    // Called with kabukMu_ held. The icon asks for the current shell's events;
-    // an older shell refuses and sends its own.
+    // The icon asks for the current shell's events; an older shell refuses
+    // and sends its own.
     void ekle(NOTIFYICONDATAW& n) {
         eklendi_ = shellNotifyIconW(NIM_ADD, &n) != FALSE;
         if (!eklendi_) {
@@ -301,53 +320,62 @@ class Tepsi::Ic : public std::enable_shared_from_this<Tepsi::Ic> {
         surum4_ = shellNotifyIconW(NIM_SETVERSION, &n) != FALSE;
     }
 
+    void simgeyiKaldir() {
+        kaldirildi_ = true;
+        if (eklendi_) {
+            NOTIFYICONDATAW n = veri();
+            static_cast<void>(shellNotifyIconW(NIM_DELETE, &n));
+            eklendi_ = false;
+        }
+        if (simge_ != nullptr) destroyIcon(simge_);
+        simge_ = nullptr;
+    }
+
     // The icon is a convenience: one line in the log is enough to explain the
-    // absence of each of its parts. Called with kabukMu_ held.
+    // absence of each of its parts.
     void birKezYaz(bool& yazildi, std::string_view satir) {
+        std::lock_guard kilit(yazMu_);
         if (yazildi || bitti_) return;
         yazildi = true;
         gunluk_.yaz(satir);
     }
 
-    void kilitliBirKezYaz(bool& yazildi, std::string_view satir) {
-        std::lock_guard kilit(kabukMu_);
-        birKezYaz(yazildi, satir);
-    }
-
-    const HWND pencere_;
+    OturumPenceresi& pencere_;
     Gunluk& gunluk_;
     const AjanKunyesi kunye_;
+    const std::function<void()> durdur_;
     const UINT gorevCubugu_;  // 0 when the message could not be registered
+    const UINT durumIstegi_;  // likewise
+    int aboneNo_ = 0;
 
     std::mutex durumMu_;
     DurumBilgisi durum_;
 
-    std::mutex kabukMu_;  // the shell calls and what they leave
-    bool eklendi_ = false;
+    std::mutex yazMu_;  // what has been logged, and whether logging is over
     bool bitti_ = false;
     bool simgeHatasiYazildi_ = false;
     bool menuHatasiYazildi_ = false;
     bool gunlukHatasiYazildi_ = false;
+
+    // Only the window's thread reads and writes these.
+    bool eklendi_ = false;
+    bool kaldirildi_ = false;
     HICON simge_ = nullptr;
-    // Only the window's thread reads and writes it.
     bool surum4_ = false;
 };
 
-Tepsi::Tepsi(Gunluk& gunluk, AjanKunyesi kunye) {
-    const HWND pencere = oturumPenceresi();
-    if (pencere == nullptr) {
-        gunluk.yaz("bildirim alani simgesi yok: oturum penceresi acilamadi");
-        return;
-    }
-    ic_ = std::make_shared<Ic>(pencere, gunluk, std::move(kunye));
-    oturumPenceresiIsleyicisi(
-        [ic = ic_](HWND, UINT mesaj, WPARAM w, LPARAM l) { return ic->ileti(mesaj, w, l); });
+// Without a session window the claim has said why in the log; the agent goes
+// on without the icon.
+Tepsi::Tepsi(Gunluk& gunluk, AjanKunyesi kunye, Bildirimler* bildirimler) {
+    OturumPenceresi* pencere = bildirimler != nullptr ? bildirimler->pencere() : nullptr;
+    if (pencere == nullptr) return;
+    ic_ = std::make_shared<Ic>(*pencere, gunluk, std::move(kunye),
+                               [bildirimler] { bildirimler->durdur(); });
+    ic_->aboneOl();
 }
 
 Tepsi::~Tepsi() {
-    if (ic_ == nullptr) return;
-    oturumPenceresiIsleyicisi({});
-    ic_->kapat();
+    if (ic_ != nullptr) ic_->kapat();
 }
 
 DurumYayinciFn Tepsi::yayinci() const {

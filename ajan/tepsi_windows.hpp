@@ -22,4 +22,8 @@ inline constexpr wchar_t durumPenceresiBasligi[] = L"Zentrik Ajan";
 // window waits for it to close; false when the thread could not start.
 bool durumPenceresiAc(const std::string& metin);
 
+// The registered message by which another start of the agent asks the
+// running one to show its status window, as the menu's "Durum" does.
+inline constexpr wchar_t durumGosterIletisiAdi[] = L"ZentrikAjanDurumGoster";
+
 }  // namespace zentrik

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "testler/aktarim_hatasi.hpp"
@@ -212,12 +213,15 @@ TEST(Http, SonAnBeklemeyiVeYavasGovdeyiKeser) {
 
 TEST(Http, IptalBekleyenIstegiHemenBitirir) {
     YerelHttp<> s;
-    s.tut("/bekle");
+    // Cancelled once the server holds the request: a fixed pause could end
+    // before a slow (sanitized, busy) run has even sent it.
+    std::promise<void> geldi;
+    s.tut("/bekle", [&] { geldi.set_value(); });
     auto istemci = yeniHttpIstemci();
     const Baglam b = Baglam::kok().sureyle(60s);
     std::chrono::steady_clock::time_point iptalAni;
-    std::thread iptalci([&] {
-        std::this_thread::sleep_for(200ms);
+    std::thread iptalci([&, geldiMi = geldi.get_future()] {
+        geldiMi.wait_for(30s);
         iptalAni = std::chrono::steady_clock::now();
         b.iptal();
     });

@@ -17,24 +17,34 @@ bool iptalBekle(const Baglam& b) {
     return b.bitti();
 }
 
-// The notifications stay claimed for the rest of the test process.
-TEST(SinyalPosix, IlkBildirimIptalEderSonrakilerSonlandirmaz) {
+// The notifications stay claimed for the rest of the test process; each run
+// has a claim of its own, and one that has ended is not cancelled again.
+TEST(SinyalPosix, HerCalismaKendiTalebiyleIptalEdilirAradakilerSonlandirmaz) {
     // As a shell leaves it for a background job: blocked, it still reaches the watcher.
     ::signal(SIGINT, SIG_IGN);
-    Baglam kok = Baglam::kok();
-    EXPECT_TRUE(bildirimleriYakala(kok).bos());
-    std::thread sonra([] {});  // started after: inherits the blocked notifications
-    sonra.join();
-    EXPECT_FALSE(kok.bitti());
+    const Baglam ilk = Baglam::kok();
+    {
+        const YakalananBildirimler y = bildirimleriYakala(ilk, "");
+        ASSERT_NE(y.talep, nullptr);
+        EXPECT_TRUE(y.eksik.bos());
+        std::thread sonra([] {});  // started after: inherits the blocked notifications
+        sonra.join();
+        EXPECT_FALSE(ilk.bitti());
 
-    ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
-    ASSERT_TRUE(iptalBekle(kok));
-    EXPECT_TRUE(kok.hata().iceriyor(errIptalEdildi));
-
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) ASSERT_EQ(::kill(::getpid(), s), 0);
+        ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+        ASSERT_TRUE(iptalBekle(ilk));
+        EXPECT_TRUE(ilk.hata().iceriyor(errIptalEdildi));
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) ASSERT_EQ(::kill(::getpid(), s), 0);
+    }
+    // Between runs nothing is cancelled and the process goes on.
+    ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
     std::this_thread::sleep_for(100ms);
-    calismaBitti();
-    SUCCEED() << "still running after three more notifications";
+
+    const Baglam ikinci = Baglam::kok();
+    const YakalananBildirimler y = bildirimleriYakala(ikinci, "");
+    EXPECT_FALSE(ikinci.bitti());
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    EXPECT_TRUE(iptalBekle(ikinci));
 }
 
 }  // namespace

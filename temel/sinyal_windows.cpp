@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <mutex>
-#include <optional>
+#include <vector>
 
-#include "temel/gizli_pencere_windows.hpp"
 #include "temel/sinyal.hpp"
 #include "temel/sistem_windows.hpp"
+#include "temel/winapi_windows.hpp"
 
 namespace zentrik {
 
@@ -15,113 +16,126 @@ namespace {
 
 Prosedur<decltype(::ShutdownBlockReasonCreate)> shutdownBlockReasonCreate{
     user32, "ShutdownBlockReasonCreate"};
-Prosedur<decltype(::ReplyMessage)> replyMessage{user32, "ReplyMessage"};
-
-constexpr wchar_t kPencereSinifi[] = L"ZentrikAjanOturum";
-
-std::mutex mu;
-std::optional<Baglam> izlenen;
-// Manual reset: once the run is over, every waiting handler may return.
-HANDLE bittiOlayi = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-// Whether the end of the session is being answered, and when it has been.
-bool oturumBitiyor = false;
-HANDLE yanitlandiOlayi = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-PencereIsleyici ekIsleyici;
-
-// The session's end reaches only top-level windows once user32 or gdi32 is
-// loaded, never the console handler. Agreeing to it stops the run as Ctrl+C
-// does; the system ends the process once the end message has been answered,
-// so that answer waits until the run sequence has finished its job, delivered
-// the result and closed the log. Each answer goes out before the process may
-// end: a process that vanishes while the system waits for its agreement would
-// call the session's end off.
-std::optional<LRESULT> oturumIletisi(HWND h, UINT mesaj, WPARAM w, LPARAM l) {
-    if (mesaj == WM_QUERYENDSESSION) {
-        replyMessage(TRUE);
-        calismayiDurdur();
-        return TRUE;
-    }
-    if (mesaj == WM_ENDSESSION && w != FALSE) {
-        {
-            std::lock_guard kilit(mu);
-            oturumBitiyor = true;
-        }
-        calismayiDurdur();
-        // Asks Windows not to end the process after its few seconds of grace.
-        // Without it (Wine has none) the wait is the same, only unannounced.
-        static_cast<void>(shutdownBlockReasonCreate(h, L"Zentrik Ajan elindeki isi bitiriyor"));
-        WaitForSingleObject(bittiOlayi, INFINITE);
-        replyMessage(0);
-        SetEvent(yanitlandiOlayi);
-        return 0;
-    }
-    PencereIsleyici ek;
-    {
-        std::lock_guard kilit(mu);
-        ek = ekIsleyici;
-    }
-    if (ek) return ek(h, mesaj, w, l);
-    return std::nullopt;
-}
+Prosedur<decltype(::RegisterWindowMessageW)> registerWindowMessageW{user32,
+                                                                    "RegisterWindowMessageW"};
 
 }  // namespace
 
-// Cancelling is idempotent: the first notification cancels, later ones change nothing.
-void calismayiDurdur() {
-    std::optional<Baglam> b;
-    {
-        std::lock_guard kilit(mu);
-        b = izlenen;
+// What the console handler needs of a run: whom to cancel, and when the run is over.
+struct Bildirimler::Calisma {
+    explicit Calisma(const Baglam& izlenen)
+        : b(izlenen), bitti(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    Calisma(const Calisma&) = delete;
+    Calisma& operator=(const Calisma&) = delete;
+    ~Calisma() {
+        if (bitti != nullptr) CloseHandle(bitti);
     }
-    if (b) b->iptal();
+
+    const Baglam b;
+    const HANDLE bitti;  // manual reset; null when it could not be made
+};
+
+namespace {
+
+// The console handler is one for the process; the runs that hold a claim
+// now are listed here. Never destroyed: the system's handler threads may
+// read it until the process ends.
+struct Calismalar {
+    std::mutex mu;
+    std::vector<std::shared_ptr<Bildirimler::Calisma>> liste;
+};
+
+Calismalar& calismalar() {
+    static auto* c = new Calismalar;
+    return *c;
 }
+
+}  // namespace
 
 // Runs on a thread that the system starts for each notification. Returning
 // TRUE claims the notification, so later ones do not end the process. After
 // close, logoff and shutdown the system ends the process as soon as the
 // handler returns (or after its own grace period), so the handler waits until
-// the run sequence has finished its job and its result delivery.
+// the runs have finished their job and its result delivery.
 BOOL WINAPI konsolOlayi(DWORD tur) {
-    calismayiDurdur();
+    std::vector<std::shared_ptr<Bildirimler::Calisma>> simdiki;
+    {
+        Calismalar& c = calismalar();
+        std::lock_guard kilit(c.mu);
+        simdiki = c.liste;
+    }
+    for (const auto& c : simdiki) c->b.iptal();
     if (tur == CTRL_CLOSE_EVENT || tur == CTRL_LOGOFF_EVENT || tur == CTRL_SHUTDOWN_EVENT) {
-        WaitForSingleObject(bittiOlayi, INFINITE);
+        for (const auto& c : simdiki) {
+            if (c->bitti != nullptr) WaitForSingleObject(c->bitti, INFINITE);
+        }
     }
     return TRUE;
 }
 
-// One window for the process, however often the notifications are claimed.
-const Sonuc<HWND>& oturumPenceresiAc() {
-    static const Sonuc<HWND> pencere = gizliPencereAc(kPencereSinifi, oturumIletisi);
-    return pencere;
-}
-
-HWND oturumPenceresi() { return oturumPenceresiAc().value_or(nullptr); }
-
-void oturumPenceresiIsleyicisi(PencereIsleyici isleyici) {
-    std::lock_guard kilit(mu);
-    ekIsleyici = std::move(isleyici);
-}
-
-Hata bildirimleriYakala(const Baglam& b) {
+// The session's end reaches only top-level windows once user32 or gdi32 is
+// loaded, never the console handler. When it is certain, the run stops as
+// Ctrl+C does, and the window holds its answer until the run is over.
+Bildirimler::Bildirimler(const Baglam& b, std::unique_ptr<OturumPenceresi> pencere)
+    : calisma_(std::make_shared<Calisma>(b)), pencere_(std::move(pencere)) {
     {
-        std::lock_guard kilit(mu);
-        izlenen = b;
+        Calismalar& c = calismalar();
+        std::lock_guard kilit(c.mu);
+        c.liste.push_back(calisma_);
     }
-    SetConsoleCtrlHandler(konsolOlayi, TRUE);
-    const Sonuc<HWND>& pencere = oturumPenceresiAc();
-    if (!pencere) return Hata::sar("oturum sonu bildirilmeyecek: ", pencere.error());
-    return {};
+    if (pencere_ == nullptr) return;
+    const UINT durdurmaIletisi = registerWindowMessageW(durdurmaIletisiAdi);
+    const HWND h = pencere_->tutamac();
+    pencere_->aboneOl([this, h, durdurmaIletisi](UINT mesaj, WPARAM w,
+                                                 LPARAM) -> std::optional<LRESULT> {
+        if (mesaj == WM_ENDSESSION && w != FALSE) {
+            durdur();
+            // Asks Windows not to end the process after its few seconds of
+            // grace. Without it (Wine has none) the wait is the same, only
+            // unannounced.
+            static_cast<void>(shutdownBlockReasonCreate(h, L"Zentrik Ajan elindeki isi bitiriyor"));
+            return 0;
+        }
+        if (durdurmaIletisi != 0 && mesaj == durdurmaIletisi) {
+            durdur();
+            return 0;
+        }
+        return std::nullopt;
+    });
 }
 
-void calismaBitti() { SetEvent(bittiOlayi); }
+Bildirimler::~Bildirimler() {
+    {
+        Calismalar& c = calismalar();
+        std::lock_guard kilit(c.mu);
+        std::erase(c.liste, calisma_);
+    }
+    if (calisma_->bitti != nullptr) SetEvent(calisma_->bitti);
+    pencere_.reset();
+}
+
+// Cancelling is idempotent: the first request cancels, later ones change nothing.
+void Bildirimler::durdur() const { calisma_->b.iptal(); }
+
+void BildirimlerSilici::operator()(Bildirimler* b) const { delete b; }
+
+YakalananBildirimler bildirimleriYakala(const Baglam& b, const std::string& ad) {
+    // Attaching a console resets the handler table, so every claim sets it
+    // anew; the first one that answers ends the table's round.
+    SetConsoleCtrlHandler(konsolOlayi, TRUE);
+    Sonuc<std::unique_ptr<OturumPenceresi>> pencere = OturumPenceresi::ac(genis(ad));
+    Hata eksik;
+    if (!pencere) {
+        eksik = Hata::sar(
+            "oturum penceresi acilamadi (oturum sonu, -durdur ve bildirim alani simgesi "
+            "olmayacak): ",
+            pencere.error());
+    }
+    return {BildirimTalebi(new Bildirimler(b, pencere ? std::move(*pencere) : nullptr)),
+            std::move(eksik)};
+}
 
 void surecBitir(int kod) {
-    bool bekle = false;
-    {
-        std::lock_guard kilit(mu);
-        bekle = oturumBitiyor;
-    }
-    if (bekle) WaitForSingleObject(yanitlandiOlayi, INFINITE);
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kod));
     // Only a process without the right to end itself gets here.
     ExitProcess(static_cast<UINT>(kod));

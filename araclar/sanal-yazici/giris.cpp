@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     }
 
     const Baglam b = Baglam::kok();
-    if (Hata h = bildirimleriYakala(b)) yaz("sanal-yazici: " + h.metin());
+    const YakalananBildirimler bildirimler = bildirimleriYakala(b, "sanal-yazici");
+    if (bildirimler.eksik) yaz("sanal-yazici: " + bildirimler.eksik.metin());
     sanal::Ayarlar a{adres, dizin, *k, hiz, {}, yaz, {}};
     if (!arizalar.empty()) a.ariza = std::move(*secici);
     a.isBitti = [&](const sanal::IsKaydi& is) {
@@ -60,6 +61,5 @@ int main(int argc, char** argv) {
     }
     yaz("sanal-yazici " + (*yazici)->adres() + " adresinde (" + kip + "); isler: " + dizin);
     (*yazici)->calistir(b);
-    calismaBitti();
     return 0;
 }

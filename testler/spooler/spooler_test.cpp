@@ -201,7 +201,8 @@ TEST(SpoolerCups, TheAgentReportsItsQueuesOnTheTimerAndPrintsAReceipt) {
 
     const auto cikti = std::make_shared<test::BellekYazar>();
     EXPECT_EQ(calistirAna(kok, {"-bekle", "1", "-yazici-bildirim-dk", "1"},
-                          std::make_shared<test::BellekOkuyucu>(""), cikti, yaziciListesi),
+                          std::make_shared<test::BellekOkuyucu>(""), cikti, yaziciListesi,
+                          [](const Baglam&, const std::string&) { return YakalananBildirimler{}; }),
               0)
         << cikti->metin();
 

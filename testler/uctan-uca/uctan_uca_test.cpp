@@ -5,10 +5,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <regex>
 #include <thread>
 
+#include "temel/dosya.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
 #include "testler/uctan-uca/surec.hpp"
@@ -72,17 +76,40 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         return SanalYazici::baslat(dizin_.yol(), kip, hiz);
     }
 
-    // The agent with a settings directory, home and autostart folder of
-    // its own; its console output goes to ajan-cikti.txt.
-    Sonuc<Surec> ajanBaslat(std::vector<std::string> argumanlar) {
+    // The agent's environment: a settings directory (the test's own unless
+    // `ayar` names another), home and autostart folder of its own.
+    std::vector<std::string> ajanOrtami(const std::string& ayar = "") {
+        std::filesystem::create_directories(dizin_.yol("ev"));
+        return ortamIle({"ZENTRIK_AYAR_DIZINI=" + (ayar.empty() ? ayarDizini() : ayar),
+                         "XDG_CONFIG_HOME=" + dizin_.yol("xdg"), "HOME=" + dizin_.yol("ev")});
+    }
+
+    std::vector<std::string> ajanArgumanlari(const std::vector<std::string>& argumanlar) const {
         std::vector<std::string> arg = komut_;
         arg.insert(arg.end(), argumanlar.begin(), argumanlar.end());
-        std::filesystem::create_directories(dizin_.yol("ev"));
-        return Surec::baslat(
-            arg,
-            ortamIle({"ZENTRIK_AYAR_DIZINI=" + ayarDizini(), "XDG_CONFIG_HOME=" + dizin_.yol("xdg"),
-                      "HOME=" + dizin_.yol("ev")}),
-            dizin_.yol("ajan-cikti.txt"));
+        return arg;
+    }
+
+    // The agent in that environment; its console output goes to
+    // ajan-cikti.txt unless `ciktiAdi` names another file.
+    Sonuc<Surec> ajanBaslat(const std::vector<std::string>& argumanlar,
+                            const std::string& ciktiAdi = "ajan-cikti.txt",
+                            const std::string& ayar = "") {
+        return Surec::baslat(ajanArgumanlari(argumanlar), ajanOrtami(ayar), dizin_.yol(ciktiAdi));
+    }
+
+    // A start of the agent that ends by itself (a second start, -durdur),
+    // with its console output.
+    Sonuc<KomutSonucu> ajanCalistir(const std::vector<std::string>& argumanlar,
+                                    const std::string& ciktiAdi) {
+        return komutCalistir(ajanArgumanlari(argumanlar), ajanOrtami(), dizin_.yol(ciktiAdi),
+                             kSinir);
+    }
+
+    // What a second start or -durdur names: the Linux agent is the process
+    // the test started; Wine's process ids are its own.
+    std::string surecDeseni(const Surec& ajan) const {
+        return linux() ? "\\(surec " + std::to_string(ajan.pid()) + "\\)" : "\\(surec \\d+\\)";
     }
 
     // A fresh agent through its first-run setup, then into its job loop;
@@ -119,6 +146,17 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         std::vector<std::string> arg(komut_.begin(), komut_.end() - 1);
         arg.insert(arg.end(), program.begin(), program.end());
         return arg;
+    }
+
+    // Ends every Wine program of the agent's prefix, explorer.exe with its
+    // tray icons.
+    void wineserverKapat() {
+        const auto k = komutCalistir(
+            {"/usr/lib/wine/wineserver", "-k"},
+            ortamIle({"WINEPREFIX=" + std::string(std::getenv("ZENTRIK_WINE_ONEKI"))}),
+            dizin_.yol("wineserver.txt"), kSinir);
+        // Its exit code only says whether a server was running.
+        EXPECT_TRUE(k) << k.error().metin();
     }
 
     bool gunlukte(const std::string& metin) const {
@@ -405,6 +443,117 @@ TEST_P(UctanUca, KesmeYavasBaskiyiBitirirSonucuBildirirVeCikis0Verir) {
     elindekiIsBasildi(*y, *id, govde);
 }
 
+// A service that only counts: how many long polls of each token it holds
+// at once, each held most of a second so that two agents polling with one
+// token would overlap.
+class SayanServis {
+  public:
+    SayanServis() {
+        http_.yanitla("/ajan/yazicilar", 204, "");
+        http_.isle("GET", "/ajan/isler", [this](const httplib::Request& r, httplib::Response& y) {
+            const std::string belirtec = r.get_header_value("Authorization");
+            {
+                std::lock_guard k(mu_);
+                const int acik = ++acik_[belirtec];
+                enCok_[belirtec] = std::max(enCok_[belirtec], acik);
+                ++toplam_[belirtec];
+            }
+            std::this_thread::sleep_for(900ms);
+            {
+                std::lock_guard k(mu_);
+                --acik_[belirtec];
+            }
+            y.status = 204;
+        });
+    }
+
+    std::string adres() const { return http_.adres(); }
+    // For the token `belirtec`: the polls so far, and the most held at once.
+    int yoklama(const std::string& belirtec) {
+        std::lock_guard k(mu_);
+        return toplam_["Bearer " + belirtec];
+    }
+    int enCokAyniAnda(const std::string& belirtec) {
+        std::lock_guard k(mu_);
+        return enCok_["Bearer " + belirtec];
+    }
+
+  private:
+    std::mutex mu_;
+    std::map<std::string, int> acik_, enCok_, toplam_;
+    YerelHttp<> http_;
+};
+
+TEST_P(UctanUca, IkinciBaslangicTekSatirlaCikarIlkiCalismayaDevamEder) {
+    SayanServis servis;
+    const std::string baskaDizin = dizin_.yol("baska-ayar");
+    for (const auto& [dizin, belirtec] :
+         {std::pair{ayarDizini(), "belirtec-a"}, std::pair{baskaDizin, "belirtec-b"}}) {
+        ASSERT_TRUE(std::filesystem::create_directories(dizin));
+        ASSERT_FALSE(dosyaYaz(dizin + "/ajan.json", std::string(R"({"sunucu":")") + servis.adres() +
+                                                        R"(","belirtec":")" + belirtec + R"("})"));
+    }
+    const std::string ayar = dosyaIcerigi(ayarDosyasi());
+    auto ilk = ajanBaslat({"-bekle", "1"});
+    ASSERT_TRUE(ilk) << ilk.error().metin();
+    ASSERT_TRUE(kosuluBekle([&] { return servis.yoklama("belirtec-a") >= 1; }, kSinir)) << gunluk();
+
+    // A double-click and an autostart at logon alike: one line, exit 0, and
+    // the running agent's settings and log untouched.
+    const std::regex satir("Ajan bu ayar klasoru icin zaten calisiyor " + surecDeseni(*ilk) +
+                           "\\.\n");
+    for (const auto& arg : {std::vector<std::string>{}, std::vector<std::string>{"-sessiz"}}) {
+        auto ikinci = ajanCalistir(arg, "ikinci-cikti.txt");
+        ASSERT_TRUE(ikinci) << ikinci.error().metin();
+        EXPECT_EQ(ikinci->kod, 0);
+        EXPECT_TRUE(std::regex_match(ikinci->cikti, satir)) << ikinci->cikti;
+    }
+    EXPECT_EQ(dosyaIcerigi(ayarDosyasi()), ayar);
+    EXPECT_EQ(satirSayisi(gunluk(), " basladi; "), 1u) << gunluk();
+
+    // Another settings folder is another agent, beside the first.
+    auto baska = ajanBaslat({"-bekle", "1"}, "baska-cikti.txt", baskaDizin);
+    ASSERT_TRUE(baska) << baska.error().metin();
+    const int simdiye = servis.yoklama("belirtec-a");
+    ASSERT_TRUE(kosuluBekle(
+        [&] {
+            return servis.yoklama("belirtec-b") >= 3 && servis.yoklama("belirtec-a") >= simdiye + 3;
+        },
+        kSinir))
+        << gunluk() << dosyaIcerigi(dizin_.yol("baska-cikti.txt"));
+    EXPECT_EQ(servis.enCokAyniAnda("belirtec-a"), 1);
+    EXPECT_EQ(servis.enCokAyniAnda("belirtec-b"), 1);
+    EXPECT_TRUE(ilk->calisiyor());
+    EXPECT_EQ(kes(*baska), 0);
+    EXPECT_EQ(kes(*ilk), 0);
+    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+}
+
+TEST_P(UctanUca, DurdurYavasBaskiyiBitirirSonucuBildirirVeIkisiDeCikis0Verir) {
+    auto y = yazici("yavas", 1 << 20);
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+    const std::string govde = hamGovde(448 * 1024);
+    auto id = yavasIsElde(*y, ajanId, govde);
+    ASSERT_TRUE(id) << id.error().metin();
+
+    auto durdur = ajanCalistir({"-durdur"}, "durdur-cikti.txt");
+    ASSERT_TRUE(durdur) << durdur.error().metin();
+    EXPECT_EQ(durdur->kod, 0) << durdur->cikti;
+    EXPECT_TRUE(
+        std::regex_match(durdur->cikti, std::regex("Ajan durdu " + surecDeseni(*ajan) + "\\.\n")))
+        << durdur->cikti;
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
+    elindekiIsBasildi(*y, *id, govde);
+
+    durdur = ajanCalistir({"-durdur"}, "durdur-cikti.txt");
+    ASSERT_TRUE(durdur) << durdur.error().metin();
+    EXPECT_EQ(durdur->kod, 0);
+    EXPECT_EQ(durdur->cikti, "Bu ayar klasoru icin calisan ajan yok.\n");
+}
+
 // Logoff and shutdown, on Windows only: Wine's wineboot ends the session of
 // the agent's prefix as Windows does, through the agent's hidden window. The
 // agent runs silent, as autostart starts it.
@@ -434,6 +583,44 @@ TEST_P(OturumSonu, ElindekiIsiBitirirSonucuBildirirVeCikis0Verir) {
     elindekiIsBasildi(*y, *id, govde);
 }
 
+// Another program refuses the logoff: the session goes on, and so does the
+// silent agent. Once that program has gone, the next logoff stops the agent.
+// wineboot asks one process at a time, in the order of their ids, and ends
+// each that agreed before it asks the next; so the refusing program starts
+// first, as a program that was there before the agent would be asked first.
+TEST_P(OturumSonu, ReddedilenOturumSonuAjaniDurdurmaz) {
+    const char* reddedici = std::getenv("ZENTRIK_OTURUM_REDDEDICI");
+    if (reddedici == nullptr) GTEST_SKIP() << "ZENTRIK_OTURUM_REDDEDICI yok";
+    const std::string reddediciCiktisi = dizin_.yol("reddedici.txt");
+    auto r = Surec::baslat(onekte({reddedici}), ortamIle({}), reddediciCiktisi);
+    ASSERT_TRUE(r) << r.error().metin();
+    ASSERT_TRUE(
+        kosuluBekle([&] { return dosyaIcerigi(reddediciCiktisi).starts_with("hazir"); }, kSinir))
+        << dosyaIcerigi(reddediciCiktisi);
+    auto y = yazici();
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = sessizAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    const auto reddedilen = oturumuKapat();
+    EXPECT_TRUE(reddedilen && *reddedilen != 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
+    const std::string govde = hamGovde(500);
+    auto id = sunucu_->yonetim().isEkle(ajanId, y->hedef(), "HAM", govde);
+    ASSERT_TRUE(id) << id.error().metin();
+    auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
+    EXPECT_TRUE(sonuc->basildi);
+    EXPECT_EQ(dosyaIcerigi(y->isDosyalari(".bin").at(0)), govde);
+    EXPECT_TRUE(ajan->calisiyor());
+
+    r->sinyalGonder(SIGINT);
+    ASSERT_TRUE(r->bitisiBekle(kSinir));
+    EXPECT_EQ(oturumuKapat(), 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
+    EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
+    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+}
+
 TEST_P(OturumSonu, IsYokkenCikis0Verir) {
     std::string ajanId;
     auto ajan = sessizAjan(ajanId);
@@ -455,7 +642,6 @@ class Tepsi : public UctanUca {
         gozcu_ = gozcu;
         UctanUca::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        onek_ = std::getenv("ZENTRIK_WINE_ONEKI");
         // wine-calistir --ekranli: this prefix keeps Wine's X11 driver.
         komut_.insert(komut_.begin() + 1, "--ekranli");
         auto e = TepsiEkrani::baslat(dizin_.yol());
@@ -470,15 +656,6 @@ class Tepsi : public UctanUca {
     void TearDown() override {
         if (ekran_) wineserverKapat();
         unsetenv("DISPLAY");
-    }
-
-    // Ends every Wine program of the prefix, explorer.exe with its tray icons.
-    void wineserverKapat() {
-        const auto k =
-            komutCalistir({"/usr/lib/wine/wineserver", "-k"}, ortamIle({"WINEPREFIX=" + onek_}),
-                          dizin_.yol("wineserver.txt"), kSinir);
-        // Its exit code only says whether a server was running.
-        EXPECT_TRUE(k) << k.error().metin();
     }
 
     Sonuc<KomutSonucu> gozcu(const std::vector<std::string>& argumanlar) {
@@ -539,7 +716,6 @@ class Tepsi : public UctanUca {
     }
 
     std::string gozcu_;
-    std::string onek_;
     std::optional<TepsiEkrani> ekran_;
     std::string sonIpucu_;
 };
@@ -608,6 +784,45 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
         kSinir));
 }
 
+// Without a display, on Windows only: a prefix that keeps Wine's X11 driver
+// and no DISPLAY, as a program started over a remote shell meets it.
+class Ekransiz : public UctanUca {
+  protected:
+    void SetUp() override {
+        UctanUca::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        komut_.insert(komut_.begin() + 1, "--ekranli");
+        unsetenv("DISPLAY");
+        // A server left with a display would lend it to the program.
+        wineserverKapat();
+    }
+    void TearDown() override {
+        if (!IsSkipped()) wineserverKapat();
+    }
+};
+
+// The options come first: the usage and nothing else, as on Linux.
+TEST_P(Ekransiz, YardimYalnizcaKullanimiYazar) {
+    auto s = ajanCalistir({"-h"}, "yardim.txt");
+    ASSERT_TRUE(s) << s.error().metin();
+    EXPECT_EQ(s->kod, 1);
+    EXPECT_EQ(s->cikti,
+              "Usage of zentrik-ajan:\n"
+              "  -bekle int\n"
+              "    \tUzun yoklama suresi (saniye) (default 25)\n"
+              "  -durdur\n"
+              "    \tCalisan ajani durdur (elindeki is bitince)\n"
+              "  -kod string\n"
+              "    \tEslestirme kodu (ilk kurulum)\n"
+              "  -sessiz\n"
+              "    \tKonsol penceresini gizle (otomatik baslangic)\n"
+              "  -sunucu string\n"
+              "    \tSunucu adresi (derlemedeki degeri ezer)\n"
+              "  -yazici-bildirim-dk int\n"
+              "    \tYazici listesi bildirim araligi (dakika) (default 5)\n"
+              "flag: help requested\n");
+}
+
 TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
     auto y = yazici("okuma");
     ASSERT_TRUE(y) << y.error().metin();
@@ -636,6 +851,7 @@ INSTANTIATE_TEST_SUITE_P(Linux, UctanUca, ::testing::Values("Linux"));
 INSTANTIATE_TEST_SUITE_P(Windows, UctanUca, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, OturumSonu, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, Tepsi, ::testing::Values("Windows"));
+INSTANTIATE_TEST_SUITE_P(Windows, Ekransiz, ::testing::Values("Windows"));
 
 }  // namespace
 }  // namespace zentrik::test
