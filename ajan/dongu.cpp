@@ -68,7 +68,7 @@ class Dongu {
             } else {
                 gunluk_.yaz("is " + kacisla(k.id) + " sonucu onceki calismadan bildiriliyor");
             }
-            DENE(teslimEt(kayittakiIs(k), baskiHatasi));
+            DENE(teslimEt(kayittakiIs(k), baskiHatasi, SonucReddi::birakilir));
         }
         return {};
     }
@@ -191,7 +191,7 @@ class Dongu {
         const Hata baskiHatasi = sonucunuBul(is);
         sonIs_ = SonIs{is.Id, b_.saat().duvar(), !baskiHatasi, baskiHatasi.metin()};
         yenile();
-        return teslimEt(is, baskiHatasi);
+        return teslimEt(is, baskiHatasi, SonucReddi::yenidenDenenir);
     }
 
     // Prints the job, unless the journal says that it printed or may have:
@@ -228,8 +228,8 @@ class Dongu {
     }
 
     // A result the service took, or refused for good, is not needed any more.
-    Hata teslimEt(const Is& is, const Hata& baskiHatasi) {
-        switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_)) {
+    Hata teslimEt(const Is& is, const Hata& baskiHatasi, SonucReddi red) {
+        switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_, red)) {
             case TeslimSonucu::onaylandi:
             case TeslimSonucu::reddedildi:
                 if (Hata h = defter_.sil(is.Id); h && !defterHatasiGunluklendi_) {
@@ -319,7 +319,7 @@ std::string hataMetni(const Hata& h) {
 }
 
 TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
-                                const Hata& baskiHatasi, Gunluk& gunluk) {
+                                const Hata& baskiHatasi, Gunluk& gunluk, SonucReddi red) {
     const Zaman sonAn = sonucSonAni(is, sunucu.zamanAsimi(), b.simdi());
     // An interrupt must not cost the service the result of a job that already printed.
     const Baglam teslim = b.iptalsiz().sonAnla(sonAn);
@@ -328,7 +328,7 @@ TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
         const Hata h = sunucu.SonucBildir(teslim, is.Id, is.Jeton, !baskiHatasi, metin);
         if (!h) return TeslimSonucu::onaylandi;
         if (h.iceriyor(errBelirtecReddedildi)) return TeslimSonucu::belirtecReddedildi;
-        if (h.iceriyor(errSonucReddedildi)) {
+        if (red == SonucReddi::birakilir && h.iceriyor(errSonucReddedildi)) {
             gunluk.yaz("is " + kacisla(is.Id) +
                        " sonucu reddedildi, yeniden denenmeyecek: " + h.metin());
             return TeslimSonucu::reddedildi;

@@ -30,7 +30,15 @@ std::string hataMetni(const Hata& h);
 // token.
 enum class TeslimSonucu { onaylandi, onaylanmadi, reddedildi, belirtecReddedildi };
 
+// What a refusal of the result does. This run's own delivery tries again as
+// after any failure. A result left over from an earlier run is refused when
+// that run's delivery reached the service after all, or the service has let
+// the job go; trying again would hold the start up for the whole deadline of
+// each such entry, so it gives up at once.
+enum class SonucReddi { yenidenDenenir, birakilir };
+
 TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
-                                const Hata& baskiHatasi, Gunluk& gunluk);
+                                const Hata& baskiHatasi, Gunluk& gunluk,
+                                SonucReddi red = SonucReddi::yenidenDenenir);
 
 }  // namespace zentrik

@@ -513,16 +513,17 @@ TEST_F(DonguTest, ServisMetinleriGunlukteSatirKirmaz) {
                   R"("hedef":"tcp:127.0.0.1:9100","govde":"eA==","jeton":"j","bicim":"HAM"}]})"}});
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(basilanlar_, ElementsAre("x"));
-    // The test service knows no such path: the delivery is refused with 404.
+    // The test service knows no such path: every delivery fails with 404.
     const std::string id = "A\\r\\n2026/01/01 00:00:00 sahte";
     EXPECT_THAT(satirlar(),
                 ElementsAre(bildirildi,
                             "sunucuya ulasilamadi (sunucu 503: x\\n2026/01/01 00:00:00 "
                             "sahte); 1s sonra yeniden",
                             "is " + id + " (fis\\x1b[2J) basildi: 1 bayt, 0s",
-                            "is " + id + " sonucu reddedildi, yeniden denenmeyecek: sunucu 404"));
+                            bildirilemedi(id, 1, "sunucu 404"), bildirilemedi(id, 2, "sunucu 404"),
+                            bildirilemedi(id, 3, "sunucu 404")));
     const std::string metin = gunlukYazar_->metin();
-    EXPECT_EQ(std::count(metin.begin(), metin.end(), '\n'), 4);
+    EXPECT_EQ(std::count(metin.begin(), metin.end(), '\n'), 6);
 }
 
 // A job of the given format; its target is the one DonguTest's print function expects.
@@ -692,6 +693,8 @@ TEST_P(TeslimTest, KiraIcindeIsrarla) {
     EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
 }
 
+const std::string alindi409 = "sunucu 409: bu isin sonucu zaten alindi";
+
 std::vector<Matcher<std::string>> basarisizlar(size_t n) {
     std::vector<Matcher<std::string>> o;
     for (size_t i = 1; i <= n; ++i) o.push_back(bildirilemedi("A", int(i), "sunucu 500"));
@@ -755,17 +758,16 @@ INSTANTIATE_TEST_SUITE_P(
                          sonundaSuresiDolan(6)},
             TeslimSatiri{
                 "BelirtecReddiHemenDoner", 60000, 0s, {{401}}, belirtecReddedildi, {}, 1, {}},
-            // The service has a result for the job already: no retry can change that.
-            TeslimSatiri{"AlinmisSonucYenidenDenenmez",
-                         60000,
+            // This run's own delivery tries a refused result again like any other failure.
+            TeslimSatiri{"AlinmisSonucYenidenDenenir",
+                         0,
                          0s,
-                         {hata500, {409, R"({"hata":"bu isin sonucu zaten alindi"})"}},
-                         reddedildi,
-                         {1s},
-                         2,
-                         {bildirilemedi("A", 1, "sunucu 500"),
-                          "is A sonucu reddedildi, yeniden denenmeyecek: sunucu 409: bu isin "
-                          "sonucu zaten alindi"}}),
+                         tekrar({409, R"({"hata":"bu isin sonucu zaten alindi"})"}, 3),
+                         onaylanmadi,
+                         {1s, 2s},
+                         3,
+                         {bildirilemedi("A", 1, alindi409), bildirilemedi("A", 2, alindi409),
+                          bildirilemedi("A", 3, alindi409)}}),
         ::testing::Bool()),
     [](const auto& i) {
         return std::string(std::get<0>(i.param).ad) + (std::get<1>(i.param) ? "Iptalde" : "");
