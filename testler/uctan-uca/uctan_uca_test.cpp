@@ -857,6 +857,7 @@ class Paket : public UctanUca {
     void SetUp() override {
         UctanUca::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        if (paket("ZENTRIK_PAKET").empty()) GTEST_SKIP() << "ZENTRIK_PAKET yok";
         auto hazir = wine({"cmd", "/c", "exit", "0"}, "onek-cikti.txt");
         ASSERT_TRUE(hazir) << hazir.error().metin();
         ASSERT_EQ(hazir->kod, 0) << hazir->cikti;
@@ -1015,6 +1016,14 @@ TEST_P(Paket, SessizKurulumEslestirirGizliBaslatirVeIsBasilir) {
     EXPECT_EQ(calisanAjanlar(), std::vector<std::string>{windowsProgrami() + " --sessiz"});
     EXPECT_EQ(otomatikBaslangic(), "\"" + windowsProgrami() + "\" --sessiz");
     EXPECT_TRUE(std::filesystem::exists(baslatMenusu()));
+    // Installed apps shows the icon that the package carries.
+    std::string simge;
+    for (const auto& g : std::filesystem::recursive_directory_iterator(
+             ev() + "/AppData/Roaming/Microsoft/Installer")) {
+        if (g.path().filename() == "zentrik_ajan.ico") simge = dosyaIcerigi(g.path().string());
+    }
+    EXPECT_TRUE(simge ==
+                dosyaIcerigi(std::string(ZENTRIK_KAYNAK_DIZINI) + "/paket/zentrik-ajan.ico"));
     const auto uygulamalar = uygulamaKayitlari();
     ASSERT_EQ(uygulamalar.size(), 1u);
     EXPECT_EQ(uygulamalar[0].at("Publisher"), "Zentrik");
