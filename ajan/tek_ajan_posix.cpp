@@ -8,6 +8,7 @@
 #include <climits>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "ajan/tek_ajan.hpp"
 #include "temel/dosya.hpp"

@@ -22,7 +22,11 @@ class KilitTutanSurec {
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(boru[0]);
-            if (termYoksay) ::signal(SIGTERM, SIG_IGN);
+            // A test process that claimed the notifications blocks them; an agent does not.
+            sigset_t bos;
+            sigemptyset(&bos);
+            ::sigprocmask(SIG_SETMASK, &bos, nullptr);
+            ::signal(SIGTERM, termYoksay ? SIG_IGN : SIG_DFL);
             const auto kilit = ajanKilidiAl(dizin);
             const char durum = kilit && kilit->index() == 0 ? 'k' : 'x';
             static_cast<void>(::write(boru[1], &durum, 1));
