@@ -930,8 +930,12 @@ class Paket : public UctanUca {
     using Kayitlar = std::map<std::string, std::map<std::string, std::string>>;
     Kayitlar kayitlar(const std::string& anahtar) {
         Kayitlar k;
+        // reg fails for a key that does not exist: no values then.
         auto sorgu = wine({"reg", "query", anahtar, "/s"}, "reg-cikti.txt");
-        if (!sorgu) return k;
+        if (!sorgu) {
+            ADD_FAILURE() << sorgu.error().metin();
+            return k;
+        }
         std::istringstream satirlar(sorgu->cikti);
         std::string satir;
         std::string simdiki;
