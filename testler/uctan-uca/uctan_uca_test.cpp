@@ -816,6 +816,8 @@ TEST_P(Ekransiz, YardimYalnizcaKullanimiYazar) {
               "    \tCalisan ajani durdur (elindeki is bitince)\n"
               "  -kod string\n"
               "    \tEslestirme kodu (ilk kurulum)\n"
+              "  -kur\n"
+              "    \tYalnizca eslestir ve cik (kurulum paketi)\n"
               "  -sessiz\n"
               "    \tKonsol penceresini gizle (otomatik baslangic)\n"
               "  -sunucu string\n"
