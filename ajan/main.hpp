@@ -29,6 +29,7 @@ struct Bayraklar {
     int64_t Bekle = 25;
     int64_t BildirimDk = 5;
     bool Durdur = false;
+    bool Kur = false;
 };
 
 // Parse errors and the usage listing go to `cikti`.
@@ -40,10 +41,10 @@ using BildirimYakalayici =
     std::function<YakalananBildirimler(const Baglam& b, const std::string& ad)>;
 
 // Exit codes: 0 stopped by an interrupt, or another agent already runs for the
-// settings folder, 1 any other failure, 2 no settings in silent mode, 3 token
-// rejected. The log goes to `cikti` as well. `yaziciListesi` lists the print
-// system's queues (yaziciListesi in production); `yakala` is called once the
-// options are read and this agent is the settings folder's only one.
+// settings folder, or -kur found or made the settings, 1 any other failure, 2 no settings in silent
+// mode, 3 token rejected. The log goes to `cikti` as well. `yaziciListesi` lists the print system's
+// queues (yaziciListesi in production); `yakala` is called once the options are read and this agent
+// is the settings folder's only one.
 int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
                 std::shared_ptr<Okuyucu> girdi, std::shared_ptr<Yazar> cikti,
                 YaziciListesiFn yaziciListesi, const BildirimYakalayici& yakala);

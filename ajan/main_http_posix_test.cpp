@@ -263,6 +263,34 @@ TEST_F(AnaSunucuyla, IkiSecenekVerilinceSoruYok) {
     EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(sunucu.adres(), kBelirtec, ""));
 }
 
+// The installer's pairing: setup as usual, then the process ends instead of
+// going on into the job loop, and a second run pairs nothing again.
+TEST_F(AnaSunucuyla, KurEslestirirSaklarVeDonguyeGirmedenCikar) {
+    eslestirmeyiYanitla(
+        200, std::string(R"({"ajanBelirteci":")") + kBelirtec + R"(","ajanId":"ajan-9"})");
+    EXPECT_EQ(calistir({"-kur", "-sunucu", sunucu.adres(), "-kod", "K"}, "okunmamali\n"), 0);
+    EXPECT_EQ(cikti->metin(), kKurulduSatiri);
+    EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(sunucu.adres(), kBelirtec, "ajan-9"));
+    EXPECT_TRUE(var(otomatikBaslat));
+    EXPECT_FALSE(var(gunlukDosyasi));
+    EXPECT_TRUE(istekler("GET").empty());
+
+    cikti = std::make_shared<test::BellekYazar>();
+    EXPECT_EQ(calistir({"-kur", "-sunucu", sunucu.adres(), "-kod", "YENI"}), 0);
+    EXPECT_EQ(cikti->metin(), "Ajan zaten eslestirilmis; ayarlar korundu.\n");
+    EXPECT_EQ(istekler("POST").size(), 1u);
+    EXPECT_EQ(dosyaOku(ayarDosyasi).value(), yazilanAyar(sunucu.adres(), kBelirtec, "ajan-9"));
+    belirtecGorunmez();
+}
+
+TEST_F(AnaSunucuyla, KurEslestirmeBasarisizsaHataMetniVeKod1) {
+    eslestirmeyiYanitla(409, R"({"hata":"kod gecersiz"})");
+    EXPECT_EQ(calistir({"-kur", "-sunucu", sunucu.adres(), "-kod", "K"}), 1);
+    EXPECT_EQ(cikti->metin(), "eslestirme basarisiz: sunucu 409: kod gecersiz\n");
+    EXPECT_FALSE(var(ayarDosyasi));
+    EXPECT_FALSE(var(otomatikBaslat));
+}
+
 TEST_F(AnaSunucuyla, OtomatikBaslangicKaydedilemezseUyariVeDevam) {
     eslestirmeyiYanitla(200, std::string(R"({"ajanBelirteci":")") + kBelirtec + R"("})");
     ASSERT_FALSE(dosyaYaz(d.yol("xdg"), "dizin degil"));

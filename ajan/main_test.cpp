@@ -29,6 +29,8 @@ constexpr const char* kKullanim =
     "    \tCalisan ajani durdur (elindeki is bitince)\n"
     "  -kod string\n"
     "    \tEslestirme kodu (ilk kurulum)\n"
+    "  -kur\n"
+    "    \tYalnizca eslestir ve cik (kurulum paketi)\n"
     "  -sessiz\n"
     "    \tKonsol penceresini gizle (otomatik baslangic)\n"
     "  -sunucu string\n"
@@ -111,7 +113,9 @@ TEST_F(Ana, BayraklarVeVarsayilanlar) {
     EXPECT_EQ(v.Bekle, 25);
     EXPECT_EQ(v.BildirimDk, 5);
     EXPECT_FALSE(v.Durdur);
+    EXPECT_FALSE(v.Kur);
     EXPECT_TRUE(bayraklariOku({"--durdur"}, b).value().Durdur);
+    EXPECT_TRUE(bayraklariOku({"--kur"}, b).value().Kur);
 
     const Bayraklar s =
         bayraklariOku({"--sessiz", "-kod=K", "--sunucu", "https://a/", "-bekle=0x10",

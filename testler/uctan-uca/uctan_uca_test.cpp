@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "temel/dosya.hpp"
@@ -67,7 +69,7 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
     }
 
     bool linux() const { return GetParam() == "Linux"; }
-    std::string ayarDizini() const { return dizin_.yol("ayar"); }
+    virtual std::string ayarDizini() const { return dizin_.yol("ayar"); }
     std::string ayarDosyasi() const { return ayarDizini() + "/ajan.json"; }
     std::string gunluk() const { return dosyaIcerigi(ayarDizini() + "/ajan.log"); }
     std::string cikti() const { return dosyaIcerigi(dizin_.yol("ajan-cikti.txt")); }
@@ -814,6 +816,8 @@ TEST_P(Ekransiz, YardimYalnizcaKullanimiYazar) {
               "    \tCalisan ajani durdur (elindeki is bitince)\n"
               "  -kod string\n"
               "    \tEslestirme kodu (ilk kurulum)\n"
+              "  -kur\n"
+              "    \tYalnizca eslestir ve cik (kurulum paketi)\n"
               "  -sessiz\n"
               "    \tKonsol penceresini gizle (otomatik baslangic)\n"
               "  -sunucu string\n"
@@ -847,11 +851,291 @@ TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
     EXPECT_EQ(kes(*ajan), 0);
 }
 
+// The installer under Wine's msiexec, each test in a fresh prefix of its own,
+// against the same service and printer. The installed agent keeps its
+// settings where Windows puts them for the prefix's user.
+class Paket : public UctanUca {
+  protected:
+    void SetUp() override {
+        UctanUca::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (paket("ZENTRIK_PAKET").empty()) GTEST_SKIP() << "ZENTRIK_PAKET yok";
+        auto hazir = wine({"cmd", "/c", "exit", "0"}, "onek-cikti.txt");
+        ASSERT_TRUE(hazir) << hazir.error().metin();
+        ASSERT_EQ(hazir->kod, 0) << hazir->cikti;
+        for (const auto& g : std::filesystem::directory_iterator(onek() + "/drive_c/users")) {
+            if (g.path().filename() != "Public") kullanici_ = g.path().filename().string();
+        }
+        ASSERT_FALSE(kullanici_.empty());
+    }
+
+    // Every program of the prefix, the agents that msiexec started too.
+    void TearDown() override {
+        static_cast<void>(komutCalistir({"/usr/lib/wine/wineserver", "-k"},
+                                        ortamIle({"WINEPREFIX=" + onek()}),
+                                        dizin_.yol("wineserver-cikti.txt"), kSinir));
+    }
+
+    static std::string paket(const char* ad) {
+        const char* yol = std::getenv(ad);
+        return yol != nullptr ? yol : "";
+    }
+    std::string onek() const { return dizin_.yol("onek"); }
+    std::string ev() const { return onek() + "/drive_c/users/" + kullanici_; }
+    std::string ayarDizini() const override { return ev() + "/AppData/Local/Zentrik"; }
+    std::string program() const {
+        return ev() + "/AppData/Local/Programs/Zentrik Ajan/zentrik-ajan.exe";
+    }
+    std::string baslatMenusu() const {
+        return ev() + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zentrik Ajan.lnk";
+    }
+    std::string windowsProgrami() const {
+        return "C:\\users\\" + kullanici_ +
+               "\\AppData\\Local\\Programs\\Zentrik Ajan\\zentrik-ajan.exe";
+    }
+    static std::string windowsYolu(std::string yol) {
+        std::replace(yol.begin(), yol.end(), '/', '\\');
+        return "Z:" + yol;
+    }
+
+    // In a session of its own, so that the end of the command does not end
+    // the agent that msiexec started in it.
+    Sonuc<KomutSonucu> wine(const std::vector<std::string>& program, const std::string& ciktiAdi) {
+        std::vector<std::string> arg = {
+            "/usr/bin/setsid", "-w", std::string(ZENTRIK_KAYNAK_DIZINI) + "/scripts/wine-calistir",
+            onek()};
+        arg.insert(arg.end(), program.begin(), program.end());
+        return komutCalistir(arg, ortamIle({}), dizin_.yol(ciktiAdi), 3min);
+    }
+
+    // msiexec's whole exit code, which Wine's own exit code cuts to a byte;
+    // its log goes to `gunlukAdi`.
+    Sonuc<int> msiexec(const std::string& islem, const std::string& msi,
+                       const std::string& gunlukAdi, const std::string& ozellikler = "") {
+        const std::string bat = "msiexec " + islem + " \"" + windowsYolu(msi) + "\" /qn /l*v \"" +
+                                windowsYolu(dizin_.yol(gunlukAdi)) + "\" " + ozellikler +
+                                "\r\necho EXIT=%ERRORLEVEL%\r\n";
+        DENE(dosyaYaz(onek() + "/drive_c/kur.bat", bat));
+        const KomutSonucu k = DENE(wine({"cmd", "/c", "C:\\kur.bat"}, "msiexec-cikti.txt"));
+        std::smatch m;
+        if (!std::regex_search(k.cikti, m, std::regex("EXIT=(\\d+)"))) {
+            return hataDon(Hata("msiexec cikis kodu yok: " + k.cikti));
+        }
+        return std::stoi(m[1].str());
+    }
+
+    Sonuc<int> eslestirerekKur(const std::string& msi, const std::string& kod) {
+        return msiexec("/i", msi, "kurulum.log", "SUNUCU=" + sunucu_->adres() + " KOD=" + kod);
+    }
+
+    // The values of a registry key's subkeys: key -> name -> text.
+    using Kayitlar = std::map<std::string, std::map<std::string, std::string>>;
+    Kayitlar kayitlar(const std::string& anahtar) {
+        Kayitlar k;
+        // reg fails for a key that does not exist: no values then.
+        auto sorgu = wine({"reg", "query", anahtar, "/s"}, "reg-cikti.txt");
+        if (!sorgu) {
+            ADD_FAILURE() << sorgu.error().metin();
+            return k;
+        }
+        std::istringstream satirlar(sorgu->cikti);
+        std::string satir;
+        std::string simdiki;
+        const std::regex deger(R"(^    (.+?)    REG_\w+    (.*?)\r?$)");
+        std::smatch m;
+        while (std::getline(satirlar, satir)) {
+            if (satir.starts_with("HKEY_")) {
+                simdiki = satir.substr(0, satir.find_last_not_of("\r") + 1);
+            } else if (std::regex_match(satir, m, deger)) {
+                k[simdiki][m[1].str()] = m[2].str();
+            }
+        }
+        return k;
+    }
+
+    // The Installed-apps entries named Zentrik Ajan (Wine writes a per-user
+    // package's under HKLM, Windows under HKCU).
+    std::vector<std::map<std::string, std::string>> uygulamaKayitlari() {
+        std::vector<std::map<std::string, std::string>> bulunan;
+        for (const char* kok : {"HKLM", "HKCU"}) {
+            for (auto& [anahtar, degerler] :
+                 kayitlar(std::string(kok) +
+                          "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall")) {
+                if (degerler["DisplayName"] == "Zentrik Ajan") bulunan.push_back(degerler);
+            }
+        }
+        return bulunan;
+    }
+
+    std::optional<std::string> otomatikBaslangic() {
+        auto k = kayitlar("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+        for (auto& [anahtar, degerler] : k) {
+            if (degerler.contains("ZentrikAjan")) return degerler["ZentrikAjan"];
+        }
+        return std::nullopt;
+    }
+
+    // The installed agents running in this prefix, by their command lines.
+    std::vector<std::string> calisanAjanlar() const {
+        std::vector<std::string> bulunan;
+        for (const auto& g : std::filesystem::directory_iterator("/proc")) {
+            std::string komut = dosyaIcerigi(g.path().string() + "/cmdline");
+            if (komut.find("Zentrik Ajan\\zentrik-ajan.exe") == std::string::npos) continue;
+            const std::string ortam = dosyaIcerigi(g.path().string() + "/environ");
+            if (ortam.find(std::string("WINEPREFIX=") + onek() + '\0') == std::string::npos)
+                continue;
+            // Wine pads its command line with spaces and zeros.
+            std::replace(komut.begin(), komut.end(), '\0', ' ');
+            bulunan.push_back(komut.substr(0, komut.find_last_not_of(' ') + 1));
+        }
+        return bulunan;
+    }
+
+    // A paired agent installed by `msi` and running: its id.
+    Sonuc<std::string> kurulmusAjan(const std::string& msi) {
+        const std::string kod = DENE(sunucu_->yonetim().kod());
+        const int cikis = DENE(eslestirerekKur(msi, kod));
+        if (cikis != 0) {
+            return hataDon(Hata("kurulum " + std::to_string(cikis) + ": " +
+                                dosyaIcerigi(dizin_.yol("kurulum.log"))));
+        }
+        if (!kosuluBekle([&] { return gunlukte("yazici listesi bildirildi"); }, kSinir)) {
+            return hataDon(Hata("kurulan ajan calismaya baslamadi: " + gunluk()));
+        }
+        const JsonDeger ayar = DENE(JsonDeger::coz(dosyaIcerigi(ayarDosyasi())));
+        return ayar["ajanId"].metin().value_or("");
+    }
+
+    std::string kullanici_;
+};
+
+TEST_P(Paket, SessizKurulumEslestirirGizliBaslatirVeIsBasilir) {
+    const auto baslangic = std::chrono::steady_clock::now();
+    auto ajanId = kurulmusAjan(paket("ZENTRIK_PAKET"));
+    ASSERT_TRUE(ajanId) << ajanId.error().metin();
+    const auto sure = std::chrono::steady_clock::now() - baslangic;
+    std::cout << "sessiz kurulum: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(sure).count() << " ms\n";
+
+    const std::string log = dosyaIcerigi(dizin_.yol("kurulum.log"));
+    EXPECT_NE(log.find(std::string("zentrik-ajan: ") + kKuruldu), std::string::npos) << log;
+    EXPECT_EQ(calisanAjanlar(), std::vector<std::string>{windowsProgrami() + " --sessiz"});
+    EXPECT_EQ(otomatikBaslangic(), "\"" + windowsProgrami() + "\" --sessiz");
+    EXPECT_TRUE(std::filesystem::exists(baslatMenusu()));
+    // Installed apps shows the icon that the package carries.
+    std::string simge;
+    for (const auto& g : std::filesystem::recursive_directory_iterator(
+             ev() + "/AppData/Roaming/Microsoft/Installer")) {
+        if (g.path().filename() == "zentrik_ajan.ico") simge = dosyaIcerigi(g.path().string());
+    }
+    EXPECT_TRUE(simge ==
+                dosyaIcerigi(std::string(ZENTRIK_KAYNAK_DIZINI) + "/paket/zentrik-ajan.ico"));
+    const auto uygulamalar = uygulamaKayitlari();
+    ASSERT_EQ(uygulamalar.size(), 1u);
+    EXPECT_EQ(uygulamalar[0].at("Publisher"), "Zentrik");
+    EXPECT_TRUE(
+        std::regex_match(uygulamalar[0].at("DisplayVersion"), std::regex(R"(\d+\.\d+\.\d+)")));
+
+    auto y = yazici();
+    ASSERT_TRUE(y) << y.error().metin();
+    auto id = sunucu_->yonetim().isEkle(*ajanId, y->hedef(), "HAM", "kasa fisi\n");
+    ASSERT_TRUE(id) << id.error().metin();
+    auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
+    EXPECT_TRUE(sonuc->basildi);
+    EXPECT_EQ(dosyaIcerigi(y->isDosyalari(".bin").at(0)), "kasa fisi\n");
+}
+
+TEST_P(Paket, YanlisKodlaKurulumBasarisizOlurHicbirSeyKalmaz) {
+    auto cikis = eslestirerekKur(paket("ZENTRIK_PAKET"), "YANLIS-KOD");
+    ASSERT_TRUE(cikis) << cikis.error().metin();
+    EXPECT_EQ(*cikis, 1603);
+    const std::string log = dosyaIcerigi(dizin_.yol("kurulum.log"));
+    EXPECT_NE(log.find("zentrik-ajan: eslestirme basarisiz: sunucu 403: eslestirme kodu gecersiz "
+                       "veya kullanilmis\n"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(std::filesystem::exists(program()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(program()).parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(baslatMenusu()));
+    EXPECT_FALSE(std::filesystem::exists(ayarDosyasi()));
+    EXPECT_EQ(otomatikBaslangic(), std::nullopt);
+    EXPECT_TRUE(uygulamaKayitlari().empty());
+    EXPECT_TRUE(calisanAjanlar().empty());
+}
+
+// The old package's removal stops its agent with -durdur, which finishes the
+// job in hand; the new package starts the new program on the same settings.
+TEST_P(Paket, YukseltmeElindekiIsiBitirirAyniAjanlaDevamEderEskiPaketReddedilir) {
+    auto ajanId = kurulmusAjan(paket("ZENTRIK_PAKET_ESKI"));
+    ASSERT_TRUE(ajanId) << ajanId.error().metin();
+    const std::string ayar = dosyaIcerigi(ayarDosyasi());
+    auto y = yazici("yavas", 50 * 1024);
+    ASSERT_TRUE(y) << y.error().metin();
+    const std::string govde = hamGovde(448 * 1024);
+    auto id = yavasIsElde(*y, *ajanId, govde);
+    ASSERT_TRUE(id) << id.error().metin();
+
+    auto cikis = msiexec("/i", paket("ZENTRIK_PAKET_YENI"), "yukseltme.log");
+    ASSERT_TRUE(cikis) << cikis.error().metin();
+    EXPECT_EQ(*cikis, 0) << dosyaIcerigi(dizin_.yol("yukseltme.log"));
+    auto sonuc = sunucu_->sonuc(*id);
+    ASSERT_TRUE(sonuc) << sonuc.error().metin();
+    ASSERT_TRUE(sonuc->has_value()) << gunluk();
+    EXPECT_TRUE((*sonuc)->basildi);
+    ASSERT_TRUE(kosuluBekle([&] { return y->isDosyalari(".txt").size() == 1; }, kSinir));
+    EXPECT_TRUE(dosyaIcerigi(y->isDosyalari(".bin").at(0)) == govde);
+
+    ASSERT_TRUE(kosuluBekle([&] { return satirSayisi(gunluk(), " basladi; ") == 2; }, kSinir))
+        << gunluk();
+    const std::string g = gunluk();
+    EXPECT_LT(g.find("is " + *id + " (baski) basildi: 458752 bayt, "), g.find(" durduruldu\n"))
+        << g;
+    EXPECT_LT(g.find(" durduruldu\n"), g.rfind(" basladi; ")) << g;
+    EXPECT_EQ(calisanAjanlar(), std::vector<std::string>{windowsProgrami() + " --sessiz"});
+    EXPECT_EQ(dosyaIcerigi(ayarDosyasi()), ayar);
+    auto ajanlar = sunucu_->liste("ajanlar");
+    ASSERT_TRUE(ajanlar) << ajanlar.error().metin();
+    ASSERT_EQ((*ajanlar)["ajanlar"].ogeler().size(), 1u);
+    EXPECT_EQ((*ajanlar)["ajanlar"][0]["id"].metin(), *ajanId);
+    auto uygulamalar = uygulamaKayitlari();
+    ASSERT_EQ(uygulamalar.size(), 1u);
+    EXPECT_EQ(uygulamalar[0].at("DisplayVersion"), "1.1.0");
+
+    // Wine logs no text for the refusal (Windows logs the package's message).
+    cikis = msiexec("/i", paket("ZENTRIK_PAKET_ESKI"), "eski.log");
+    ASSERT_TRUE(cikis) << cikis.error().metin();
+    EXPECT_EQ(*cikis, 1603);
+    uygulamalar = uygulamaKayitlari();
+    ASSERT_EQ(uygulamalar.size(), 1u);
+    EXPECT_EQ(uygulamalar[0].at("DisplayVersion"), "1.1.0");
+    EXPECT_EQ(calisanAjanlar().size(), 1u);
+}
+
+TEST_P(Paket, KaldirmaAjaniDurdururProgramiSilerAyarlarKalir) {
+    const std::string msi = paket("ZENTRIK_PAKET");
+    auto ajanId = kurulmusAjan(msi);
+    ASSERT_TRUE(ajanId) << ajanId.error().metin();
+    const std::string ayar = dosyaIcerigi(ayarDosyasi());
+
+    auto cikis = msiexec("/x", msi, "kaldirma.log");
+    ASSERT_TRUE(cikis) << cikis.error().metin();
+    EXPECT_EQ(*cikis, 0) << dosyaIcerigi(dizin_.yol("kaldirma.log"));
+    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    EXPECT_TRUE(calisanAjanlar().empty());
+    EXPECT_FALSE(std::filesystem::exists(program()));
+    EXPECT_FALSE(std::filesystem::exists(baslatMenusu()));
+    EXPECT_EQ(otomatikBaslangic(), std::nullopt);
+    EXPECT_TRUE(uygulamaKayitlari().empty());
+    EXPECT_EQ(dosyaIcerigi(ayarDosyasi()), ayar);
+}
+
 INSTANTIATE_TEST_SUITE_P(Linux, UctanUca, ::testing::Values("Linux"));
 INSTANTIATE_TEST_SUITE_P(Windows, UctanUca, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, OturumSonu, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, Tepsi, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, Ekransiz, ::testing::Values("Windows"));
+INSTANTIATE_TEST_SUITE_P(Windows, Paket, ::testing::Values("Windows"));
 
 }  // namespace
 }  // namespace zentrik::test
