@@ -13,30 +13,15 @@
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
+#include "testler/kullanim_metni.hpp"
 #include "testler/ortam_ayari.hpp"
 
 namespace zentrik {
 namespace {
 
+using test::kKullanim;
 using test::var;
 using test::zamansiz;
-
-constexpr const char* kKullanim =
-    "Usage of zentrik-ajan:\n"
-    "  -bekle int\n"
-    "    \tUzun yoklama suresi (saniye) (default 25)\n"
-    "  -durdur\n"
-    "    \tCalisan ajani durdur (elindeki is bitince)\n"
-    "  -kod string\n"
-    "    \tEslestirme kodu (ilk kurulum)\n"
-    "  -kur\n"
-    "    \tYalnizca eslestir ve cik (kurulum paketi)\n"
-    "  -sessiz\n"
-    "    \tKonsol penceresini gizle (otomatik baslangic)\n"
-    "  -sunucu string\n"
-    "    \tSunucu adresi (derlemedeki degeri ezer)\n"
-    "  -yazici-bildirim-dk int\n"
-    "    \tYazici listesi bildirim araligi (dakika) (default 5)\n";
 
 class Ana : public ::testing::Test, protected test::AnaOrtami {
   protected:

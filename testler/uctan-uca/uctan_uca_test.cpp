@@ -16,6 +16,7 @@
 
 #include "temel/dosya.hpp"
 #include "testler/gecici_dizin.hpp"
+#include "testler/kullanim_metni.hpp"
 #include "testler/uctan-uca/duzenek.hpp"
 #include "testler/uctan-uca/surec.hpp"
 #include "testler/uctan-uca/tepsi_ekrani.hpp"
@@ -808,23 +809,7 @@ TEST_P(Ekransiz, YardimYalnizcaKullanimiYazar) {
     auto s = ajanCalistir({"-h"}, "yardim.txt");
     ASSERT_TRUE(s) << s.error().metin();
     EXPECT_EQ(s->kod, 1);
-    EXPECT_EQ(s->cikti,
-              "Usage of zentrik-ajan:\n"
-              "  -bekle int\n"
-              "    \tUzun yoklama suresi (saniye) (default 25)\n"
-              "  -durdur\n"
-              "    \tCalisan ajani durdur (elindeki is bitince)\n"
-              "  -kod string\n"
-              "    \tEslestirme kodu (ilk kurulum)\n"
-              "  -kur\n"
-              "    \tYalnizca eslestir ve cik (kurulum paketi)\n"
-              "  -sessiz\n"
-              "    \tKonsol penceresini gizle (otomatik baslangic)\n"
-              "  -sunucu string\n"
-              "    \tSunucu adresi (derlemedeki degeri ezer)\n"
-              "  -yazici-bildirim-dk int\n"
-              "    \tYazici listesi bildirim araligi (dakika) (default 5)\n"
-              "flag: help requested\n");
+    EXPECT_EQ(s->cikti, std::string(test::kKullanim) + "flag: help requested\n");
 }
 
 TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
