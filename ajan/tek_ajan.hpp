@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "temel/baglam.hpp"
@@ -20,18 +21,22 @@ namespace zentrik {
 // Held until the object goes or the process ends.
 class AjanKilidi {
   public:
+    // What holds the lock; the platform's unit defines it.
     struct Ic;
-    explicit AjanKilidi(std::unique_ptr<Ic> ic);
-    AjanKilidi(AjanKilidi&&) noexcept;
-    AjanKilidi& operator=(AjanKilidi&&) noexcept;
-    ~AjanKilidi();
+    struct IcSilici {
+        void operator()(Ic* ic) const;
+    };
+
+    AjanKilidi(std::unique_ptr<Ic, IcSilici> ic, std::string pencereAdi)
+        : ic_(std::move(ic)), pencereAdi_(std::move(pencereAdi)) {}
 
     // The title of the session window through which other starts reach this
     // agent (Windows; elsewhere nothing looks for it).
-    const std::string& pencereAdi() const;
+    const std::string& pencereAdi() const { return pencereAdi_; }
 
   private:
-    std::unique_ptr<Ic> ic_;
+    std::unique_ptr<Ic, IcSilici> ic_;
+    std::string pencereAdi_;
 };
 
 // The agent that holds the lock: its process id, 0 when it could not be learned.

@@ -26,15 +26,9 @@ struct AjanKilidi::Ic {
     ~Ic() { ::close(fd); }
 
     const int fd;
-    const std::string pencereAdi;
 };
 
-AjanKilidi::AjanKilidi(std::unique_ptr<Ic> ic) : ic_(std::move(ic)) {}
-AjanKilidi::AjanKilidi(AjanKilidi&&) noexcept = default;
-AjanKilidi& AjanKilidi::operator=(AjanKilidi&&) noexcept = default;
-AjanKilidi::~AjanKilidi() = default;
-
-const std::string& AjanKilidi::pencereAdi() const { return ic_->pencereAdi; }
+void AjanKilidi::IcSilici::operator()(Ic* ic) const { delete ic; }
 
 namespace {
 
@@ -127,7 +121,8 @@ Sonuc<std::variant<AjanKilidi, CalisanAjan>> ajanKilidiAl(const std::string& diz
         return CalisanAjan{static_cast<uint64_t>(sahibiBekle(t.fd()).value_or(0))};
     }
     DENE(sahipYaz(t.fd(), yol));
-    return AjanKilidi(std::make_unique<AjanKilidi::Ic>(t.birak()));
+    return AjanKilidi(
+        std::unique_ptr<AjanKilidi::Ic, AjanKilidi::IcSilici>(new AjanKilidi::Ic(t.birak())), "");
 }
 
 void durumunuGoster(const std::string&) {}

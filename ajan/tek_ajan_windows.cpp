@@ -110,7 +110,7 @@ DWORD milisaniye(Sure s) {
 }  // namespace
 
 struct AjanKilidi::Ic {
-    Ic(HANDLE m, std::string anahtar) : mutex(m), pencereAdi(std::move(anahtar)) {}
+    explicit Ic(HANDLE m) : mutex(m) {}
     Ic(const Ic&) = delete;
     Ic& operator=(const Ic&) = delete;
     ~Ic() {
@@ -119,15 +119,9 @@ struct AjanKilidi::Ic {
     }
 
     const HANDLE mutex;
-    const std::string pencereAdi;
 };
 
-AjanKilidi::AjanKilidi(std::unique_ptr<Ic> ic) : ic_(std::move(ic)) {}
-AjanKilidi::AjanKilidi(AjanKilidi&&) noexcept = default;
-AjanKilidi& AjanKilidi::operator=(AjanKilidi&&) noexcept = default;
-AjanKilidi::~AjanKilidi() = default;
-
-const std::string& AjanKilidi::pencereAdi() const { return ic_->pencereAdi; }
+void AjanKilidi::IcSilici::operator()(Ic* ic) const { delete ic; }
 
 Sonuc<std::string> ajanAnahtari(const std::string& dizin) {
     const std::wstring yol = DENE(tamYol(dizin));
@@ -149,7 +143,9 @@ Sonuc<std::variant<AjanKilidi, CalisanAjan>> ajanKilidiAl(const std::string& diz
     }
     const DWORD r = WaitForSingleObject(m, 0);
     if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) {
-        return AjanKilidi(std::make_unique<AjanKilidi::Ic>(m, std::move(anahtar)));
+        return AjanKilidi(
+            std::unique_ptr<AjanKilidi::Ic, AjanKilidi::IcSilici>(new AjanKilidi::Ic(m)),
+            std::move(anahtar));
     }
     const DWORD kod = GetLastError();
     CloseHandle(m);
