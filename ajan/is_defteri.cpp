@@ -319,8 +319,7 @@ Hata IsDefteri::sonuc(const std::string& id, bool basildi, std::string hata) {
 
 Hata IsDefteri::sil(const std::string& id) {
     budar();
-    const auto it = std::find_if(kayitlar_.begin(), kayitlar_.end(),
-                                 [&](const DefterKaydi& k) { return k.id == id; });
+    const auto it = konum(id);
     if (it == kayitlar_.end()) return {};
     kayitlar_.erase(it);
     return ekle(silmeSatiri(id), Kalicilik::sistemde);
@@ -333,9 +332,13 @@ void IsDefteri::budar() {
     std::erase_if(kayitlar_, [&](const DefterKaydi& k) { return simdi - k.an > kSaklama; });
 }
 
+std::vector<DefterKaydi>::iterator IsDefteri::konum(const std::string& id) {
+    return std::find_if(kayitlar_.begin(), kayitlar_.end(),
+                        [&](const DefterKaydi& k) { return k.id == id; });
+}
+
 DefterKaydi* IsDefteri::kayit(const std::string& id) {
-    const auto it = std::find_if(kayitlar_.begin(), kayitlar_.end(),
-                                 [&](const DefterKaydi& k) { return k.id == id; });
+    const auto it = konum(id);
     return it == kayitlar_.end() ? nullptr : &*it;
 }
 

@@ -84,6 +84,7 @@ class IsDefteri {
 
   private:
     void budar();
+    std::vector<DefterKaydi>::iterator konum(const std::string& id);
     DefterKaydi* kayit(const std::string& id);
     void kenaraAl(const Hata& bozukluk);
     Hata yaz(const DefterKaydi& k, Kalicilik kalicilik);
