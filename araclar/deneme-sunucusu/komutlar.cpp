@@ -7,7 +7,7 @@
 
 #include "araclar/deneme-sunucusu/durum.hpp"
 #include "araclar/deneme-sunucusu/servis.hpp"
-#include "araclar/deneme-sunucusu/yonetim_istemcisi.hpp"
+#include "araclar/yonetim-istemcisi/yonetim_istemcisi.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/dosya.hpp"
 #include "temel/json.hpp"

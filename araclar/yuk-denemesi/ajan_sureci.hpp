@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "araclar/yuk-denemesi/kosu.hpp"
-#include "testler/uctan-uca/surec.hpp"
+#include "testler/ortak/surec.hpp"
 
 namespace zentrik::yuk {
 

@@ -14,7 +14,7 @@
 #include "araclar/yuk-denemesi/olcum.hpp"
 #include "araclar/yuk-denemesi/siniflandirma.hpp"
 #include "temel/json_agac.hpp"
-#include "testler/uctan-uca/duzenek.hpp"
+#include "testler/ortak/duzenek.hpp"
 
 namespace zentrik::yuk {
 

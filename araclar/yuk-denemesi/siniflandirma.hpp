@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "testler/uctan-uca/duzenek.hpp"
+#include "testler/ortak/duzenek.hpp"
 
 namespace zentrik::yuk {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "temel/hata.hpp"
-#include "testler/uctan-uca/surec.hpp"
+#include "testler/ortak/surec.hpp"
 
 namespace zentrik::test {
 

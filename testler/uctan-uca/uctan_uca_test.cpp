@@ -17,8 +17,8 @@
 #include "temel/dosya.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/kullanim_metni.hpp"
-#include "testler/uctan-uca/duzenek.hpp"
-#include "testler/uctan-uca/surec.hpp"
+#include "testler/ortak/duzenek.hpp"
+#include "testler/ortak/surec.hpp"
 #include "testler/uctan-uca/tepsi_ekrani.hpp"
 #include "testler/yerel_http.hpp"
 

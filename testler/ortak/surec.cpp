@@ -1,4 +1,4 @@
-#include "testler/uctan-uca/surec.hpp"
+#include "testler/ortak/surec.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "testler/uctan-uca/duzenek.hpp"
+#include "testler/ortak/duzenek.hpp"
 
 #include <signal.h>
 

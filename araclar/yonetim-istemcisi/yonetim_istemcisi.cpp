@@ -1,4 +1,4 @@
-#include "araclar/deneme-sunucusu/yonetim_istemcisi.hpp"
+#include "araclar/yonetim-istemcisi/yonetim_istemcisi.hpp"
 
 #include <httplib.h>
 

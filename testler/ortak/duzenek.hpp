@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "araclar/deneme-sunucusu/yonetim_istemcisi.hpp"
+#include "araclar/yonetim-istemcisi/yonetim_istemcisi.hpp"
 #include "temel/hata.hpp"
 #include "temel/json_agac.hpp"
-#include "testler/uctan-uca/surec.hpp"
+#include "testler/ortak/surec.hpp"
 
 namespace zentrik::test {
 
