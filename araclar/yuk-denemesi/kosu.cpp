@@ -119,14 +119,17 @@ Sonuc<bool> yaziciBitirdi(const SanalYazici& y) {
     return DENE(y.baglantilar()).size() == y.isDosyalari(".bin").size();
 }
 
-// Asks `kosul` every 50 ms until it holds (true) or `sinir` has passed (false).
+// Asks `kosul` every 50 ms until it holds (true), fails, or `sinir` has
+// passed (false).
 Sonuc<bool> bekle(const std::function<Sonuc<bool>()>& kosul, std::chrono::milliseconds sinir) {
-    const auto son = Monoton::now() + sinir;
-    while (!DENE(kosul())) {
-        if (Monoton::now() >= son) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+    Sonuc<bool> tuttu = false;
+    test::kosuluBekle(
+        [&] {
+            tuttu = kosul();
+            return !tuttu || *tuttu;
+        },
+        sinir);
+    return tuttu;
 }
 
 // The first bytes of a file.
