@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "ajan/gunluk_metinleri.hpp"
 #include "ajan/is_defteri.hpp"
 #include "ajan/yazici_bicimleri.hpp"
 #include "temel/metin.hpp"
@@ -148,7 +149,8 @@ class Dongu {
         }
         sonBildirim_ = b_.simdi();
         sonBildirimHatasi_.clear();
-        gunluk_.yaz("yazici listesi bildirildi (" + std::to_string(liste->size()) + " yazici)");
+        gunluk_.yaz(std::string(yazicilarBildirildiMetni) + " (" + std::to_string(liste->size()) +
+                    " yazici)");
         yazicilar_ = std::move(*liste);
         yenile();
         return {};
@@ -172,7 +174,8 @@ class Dongu {
         const int64_t n = hataSayaci_ + 1;
         const Sure d = geriCekilme(n);
         durumuBildir(AjanDurumu::ulasilamiyor, h.metin());
-        gunluk_.yaz("sunucuya ulasilamadi (" + h.metin() + "); " + sureMetni(d) + " sonra yeniden");
+        gunluk_.yaz(std::string(ulasilamadiMetni) + " (" + h.metin() + "); " + sureMetni(d) +
+                    " sonra yeniden");
         if (!uyu(b_, d)) return b_.hata();
         hataSayaci_ = n;
         return {};
@@ -203,9 +206,7 @@ class Dongu {
             const Hata kayitli = kayittakiHata(*k);
             defterYazildi(is, defter_.yenidenVerildi(is));
             gunluk_.yaz(kayitli ? isAdi(is) + " basilamadi: " + kayitli.metin()
-                                : isAdi(is) +
-                                      " daha once basilmisti, yeniden basilmiyor; yalniz "
-                                      "sonuc bildiriliyor");
+                                : isAdi(is) + " " + std::string(basilmistiMetni));
             return kayitli;
         }
         defterYazildi(is, defter_.elde(is));

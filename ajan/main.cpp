@@ -5,6 +5,7 @@
 
 #include "ajan/baslangic.hpp"
 #include "ajan/dongu.hpp"
+#include "ajan/gunluk_metinleri.hpp"
 #include "ajan/sunucu.hpp"
 #include "ajan/tek_ajan.hpp"
 #include "ajan/tepsi.hpp"
@@ -166,7 +167,7 @@ int donguSonucu(const Hata& donguHatasi, const std::string& etkinAdres,
         return 3;
     }
     if (donguHatasi.iceriyor(errIptalEdildi)) {
-        gunluk.yaz("durduruldu");
+        gunluk.yaz(std::string(durdurulduMetni));
         return 0;
     }
     gunluk.yaz("beklenmedik cikis: " + donguHatasi.metin());
@@ -258,8 +259,8 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
 
     AjanKunyesi kunye = ajanKunyesi(*ayar, etkinAdres, *dizin);
     const std::string ayarDosyasi = kunye.ayarDosyasi;
-    gunluk.yaz(std::string("zentrik ajan ") + surum + " basladi; sunucu " + etkinAdres + "; ayar " +
-               ayarDosyasi);
+    gunluk.yaz(std::string("zentrik ajan ") + surum + " " + std::string(basladiMetni) + " " +
+               etkinAdres + "; ayar " + ayarDosyasi);
     if (bildirimler.eksik) gunluk.yaz(bildirimler.eksik.metin());
     Sunucu sunucu = yeniSunucu(etkinAdres, ayar->Belirtec);
     donguSecenekleri secenekler;

@@ -197,15 +197,21 @@ void ArizaKatmani::kur(httplib::Server& http) {
         [this](const httplib::Request& r, httplib::Response& y) { sonrasi(r, y); });
 }
 
-std::string ArizaKatmani::ozet() const {
-    std::string s;
+std::vector<std::pair<std::string, int64_t>> ArizaKatmani::sayilar() const {
+    std::vector<std::pair<std::string, int64_t>> s;
     for (size_t u = 0; u < ucSayisi; ++u) {
         for (size_t t = 0; t < arizaTuruSayisi; ++t) {
             const int64_t n = uclar_[u]->sayilar[t];
-            if (n == 0) continue;
-            s += std::string(s.empty() ? "" : " ") + ucAdi(Uc(u)) + "/" + arizaAdlari[t] + "=" +
-                 std::to_string(n);
+            if (n > 0) s.emplace_back(std::string(ucAdi(Uc(u))) + "/" + arizaAdlari[t], n);
         }
+    }
+    return s;
+}
+
+std::string ArizaKatmani::ozet() const {
+    std::string s;
+    for (const auto& [ad, n] : sayilar()) {
+        s += std::string(s.empty() ? "" : " ") + ad + "=" + std::to_string(n);
     }
     return s.empty() ? s : "ariza sayilari: " + s;
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "temel/oran_secici.hpp"
 
@@ -44,8 +46,10 @@ class ArizaKatmani {
     // listens; the layer outlives it.
     void kur(httplib::Server& http);
 
-    // "ariza sayilari: isler/500=3 sonuc/yanit-kaybi=1", the faults put on
-    // replies so far, in a fixed order; none when there were none.
+    // The faults put on replies so far, each kind that came up once at least
+    // with its count, in a fixed order: {"isler/500", 3}, {"sonuc/yanit-kaybi", 1}.
+    std::vector<std::pair<std::string, int64_t>> sayilar() const;
+    // "ariza sayilari: isler/500=3 sonuc/yanit-kaybi=1"; empty when there were none.
     std::string ozet() const;
 
   private:

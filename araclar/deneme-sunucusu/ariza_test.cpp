@@ -38,6 +38,7 @@ class ArizaliServis {
                            R"({"basildi":true,"jeton":")" + jeton + R"("})", "application/json");
     }
     IsKaydi is() { return durum_->anlikGoruntu().isler.at(0); }
+    std::string sayaclar() { return http_->Get("/yonetim/sayaclar")->body; }
     std::string ozet() const { return ariza_->ozet(); }
     int port() const { return port_; }
 
@@ -67,6 +68,8 @@ TEST(SunucuArizasi, Hata500HicbirSeyYapmaz) {
     EXPECT_EQ(y->body, R"({"hata":"deneme arizasi"})");
     EXPECT_EQ(s.is().teslimSayisi, 0);
     EXPECT_EQ(s.ozet(), "ariza sayilari: isler/500=1");
+    EXPECT_EQ(s.sayaclar(), R"({"yaziciRaporlari":0,"kaydedilenSonuclar":0,"dusurulenSonuclar":0,)"
+                            R"("kiraDisiSonuclar":0,"arizalar":[{"ad":"isler/500","sayi":1}]})");
 }
 
 TEST(SunucuArizasi, Hata500BaglantiyiKapatir) {

@@ -127,7 +127,7 @@ Hata Durum::iptalEt(const std::string& ajanId) {
 Hata Durum::yazicilariKaydet(const std::string& ajanId, std::string surum,
                              std::vector<YaziciDurumu> yazicilar) {
     std::lock_guard k(mu_);
-    return degistir([&](Veri& v) {
+    DENE(degistir([&](Veri& v) {
         YaziciRaporu rapor{ajanId, std::move(surum), saat_->duvar(), std::move(yazicilar)};
         auto it = std::find_if(v.raporlar.begin(), v.raporlar.end(),
                                [&](const YaziciRaporu& r) { return r.ajanId == ajanId; });
@@ -137,7 +137,9 @@ Hata Durum::yazicilariKaydet(const std::string& ajanId, std::string surum,
             *it = std::move(rapor);
         }
         return Hata();
-    });
+    }));
+    ++sayaclar_.yaziciRaporlari;
+    return {};
 }
 
 Sonuc<std::string> Durum::isEkle(const std::string& ajanId, std::string hedef, std::string bicim,
@@ -233,20 +235,16 @@ Hata Durum::sonucKaydet(const std::string& ajanId, const std::string& isId,
         if (it->sonuc) return errSonucVar;
         if (dusurulecek_ > 0) {
             --dusurulecek_;
-            ++dusurulen_;
+            ++sayaclar_.dusurulenSonuclar;
             return errSonucDusuruldu;
         }
         it->sonuc = IsSonucu{basildi, basildi ? std::string() : std::move(hata), saat_->duvar()};
         kiraDisi = it->kiraBitis < it->sonuc->an;
         return Hata();
     }));
-    if (kiraDisi) ++kiraDisiSonuclar_;
+    ++sayaclar_.kaydedilenSonuclar;
+    if (kiraDisi) ++sayaclar_.kiraDisiSonuclar;
     return {};
-}
-
-int64_t Durum::kiraDisiSonuclar() {
-    std::lock_guard k(mu_);
-    return kiraDisiSonuclar_;
 }
 
 void Durum::sonuclariDusur(int64_t adet) {
@@ -254,9 +252,9 @@ void Durum::sonuclariDusur(int64_t adet) {
     dusurulecek_ = std::max<int64_t>(adet, 0);
 }
 
-int64_t Durum::dusurulenSonuclar() {
+Sayaclar Durum::sayaclar() {
     std::lock_guard k(mu_);
-    return dusurulen_;
+    return sayaclar_;
 }
 
 Veri Durum::anlikGoruntu() {

@@ -86,6 +86,14 @@ struct Eslesme {
     std::string ajanId;
 };
 
+// What happened since the service started, for whoever watches a run.
+struct Sayaclar {
+    int64_t yaziciRaporlari = 0;     // printer reports stored
+    int64_t kaydedilenSonuclar = 0;  // results stored
+    int64_t dusurulenSonuclar = 0;   // valid results refused on purpose (sonuclariDusur)
+    int64_t kiraDisiSonuclar = 0;    // results stored after their job's lease had run out
+};
+
 // "sirada", "kirada", "kira-doldu", "basildi" or "basarisiz".
 std::string isDurumu(const IsKaydi& is, DuvarZamani simdi);
 
@@ -118,12 +126,10 @@ class Durum {
     // The next `adet` valid results are refused with errSonucDusuruldu and
     // not stored, so tests can show re-delivery.
     void sonuclariDusur(int64_t adet);
-    // Results refused so far that way: a test that holds every
-    // acknowledgement back learns when an agent has one to give.
-    int64_t dusurulenSonuclar();
 
-    // Results stored after their job's lease had run out.
-    int64_t kiraDisiSonuclar();
+    // A test that holds every acknowledgement back learns from these when an
+    // agent has one to give; a load run, what the service saw.
+    Sayaclar sayaclar();
 
     Veri anlikGoruntu();
     DuvarZamani simdi() const { return saat_->duvar(); }
@@ -150,8 +156,7 @@ class Durum {
     std::condition_variable degisti_;
     Veri veri_;
     int64_t dusurulecek_ = 0;
-    int64_t dusurulen_ = 0;
-    int64_t kiraDisiSonuclar_ = 0;
+    Sayaclar sayaclar_;
     bool kapali_ = false;
 };
 

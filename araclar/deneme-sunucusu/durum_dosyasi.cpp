@@ -28,19 +28,7 @@ void yaz(JsonYazar& y, const Ajan& a) {
 }
 
 void yaz(JsonYazar& y, const YaziciRaporu& r) {
-    y.nesne([&] {
-        y.anahtar("ajanId").metin(r.ajanId);
-        y.anahtar("surum").metin(r.surum);
-        y.anahtar("an").tamsayi(milisaniye(r.an));
-        y.anahtar("yazicilar").dizi([&] {
-            for (const auto& yazici : r.yazicilar) {
-                y.nesne([&] {
-                    y.anahtar("ad").metin(yazici.ad);
-                    y.anahtar("durum").metin(yazici.durum);
-                });
-            }
-        });
-    });
+    raporYaz(y, r, [](JsonYazar& j, DuvarZamani an) { j.tamsayi(milisaniye(an)); });
 }
 
 void yaz(JsonYazar& y, const IsKaydi& is) {
@@ -212,6 +200,23 @@ Sonuc<Veri> veriOku(const std::filesystem::path& dosya) {
             Hata::sar("durum dosyasi " + tirnakla(dosya.string()) + " okunamadi: ", v.error()));
     }
     return v;
+}
+
+void raporYaz(JsonYazar& y, const YaziciRaporu& r,
+              const std::function<void(JsonYazar&, DuvarZamani)>& an) {
+    y.nesne([&] {
+        y.anahtar("ajanId").metin(r.ajanId);
+        y.anahtar("surum").metin(r.surum);
+        an(y.anahtar("an"), r.an);
+        y.anahtar("yazicilar").dizi([&] {
+            for (const auto& yazici : r.yazicilar) {
+                y.nesne([&] {
+                    y.anahtar("ad").metin(yazici.ad);
+                    y.anahtar("durum").metin(yazici.durum);
+                });
+            }
+        });
+    });
 }
 
 Hata veriYaz(const std::filesystem::path& dosya, const Veri& veri) {

@@ -37,11 +37,13 @@ TEST(BellekteDurum, KiraBittiktenSonraGelenSonucSayilir) {
     icinde.saat->ilerle(60s);
     EXPECT_TRUE(
         icinde.durum->sonucKaydet(icinde.ajanId, icinde.isId, icinde.jeton, true, "").bos());
-    EXPECT_EQ(icinde.durum->kiraDisiSonuclar(), 0);
+    EXPECT_EQ(icinde.durum->sayaclar().kaydedilenSonuclar, 1);
+    EXPECT_EQ(icinde.durum->sayaclar().kiraDisiSonuclar, 0);
     disinda.saat->ilerle(60001ms);
     EXPECT_TRUE(
         disinda.durum->sonucKaydet(disinda.ajanId, disinda.isId, disinda.jeton, false, "x").bos());
-    EXPECT_EQ(disinda.durum->kiraDisiSonuclar(), 1);
+    EXPECT_EQ(disinda.durum->sayaclar().kaydedilenSonuclar, 1);
+    EXPECT_EQ(disinda.durum->sayaclar().kiraDisiSonuclar, 1);
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ constexpr const char* kullanim =
     "  deneme-sunucusu calis [-port 8765] [-durum deneme-sunucusu.json] [-kira-ms 60000]\n"
     "                        [-ariza-eslestir|-ariza-yazicilar|-ariza-isler|-ariza-sonuc ORANLAR]"
     " [-tohum 1]\n"
+    "                        [-adres-dosyasi YOL]\n"
     "  deneme-sunucusu kod [-port 8765]\n"
     "  deneme-sunucusu is -ajan ID -hedef HEDEF (-ham DOSYA | -metin METIN | -termal DOSYA)"
     " [-port 8765]\n"
-    "  deneme-sunucusu ajanlar|yazicilar|isler|sonuclar [-port 8765]\n"
+    "  deneme-sunucusu ajanlar|yazicilar|isler|sonuclar|sayaclar [-port 8765]\n"
     "  deneme-sunucusu dusur -adet N [-port 8765]\n"
     "  deneme-sunucusu iptal -ajan ID [-port 8765]\n";
 
@@ -35,7 +36,7 @@ struct Secenekler {
     int64_t port = 0;
     int64_t kiraMs = 0;
     int64_t adet = 0;
-    std::string durum, ajan, hedef, ham, metin, termal;
+    std::string durum, adresDosyasi, ajan, hedef, ham, metin, termal;
     std::array<std::string, ucSayisi> arizalar;  // by Uc
     int64_t tohum = 0;
     const BayrakKumesi* kume = nullptr;  // the parsed command line
@@ -148,13 +149,17 @@ Hata calis(const Secenekler& s, std::ostream& cikti) {
         DENE(Durum::ac(dosya, gercekSaat(), std::chrono::milliseconds(s.kiraMs)));
     Servis servis(*durum, ariza.get());
     const int kullanilan = DENE(servis.baslat(static_cast<int>(s.port)));
-    cikti << "deneme-sunucusu dinliyor: http://127.0.0.1:" << kullanilan << " (durum "
-          << tirnakla(dosya) << ")" << std::endl;
+    const std::string adres = "127.0.0.1:" + std::to_string(kullanilan);
+    // Replaced whole, so whoever waits for the file never reads half of it.
+    if (!s.adresDosyasi.empty()) DENE(dosyaDegistir(s.adresDosyasi, adres + "\n"));
+    cikti << "deneme-sunucusu dinliyor: http://" << adres << " (durum " << tirnakla(dosya) << ")"
+          << std::endl;
     int sinyal = 0;
     sigwait(&durdurma, &sinyal);
     servis.durdur();
     if (const std::string ozet = ariza->ozet(); !ozet.empty()) cikti << ozet << "\n";
-    cikti << "kira bittikten sonra kaydedilen sonuc: " << durum->kiraDisiSonuclar() << "\n";
+    cikti << "kira bittikten sonra kaydedilen sonuc: " << durum->sayaclar().kiraDisiSonuclar
+          << "\n";
     cikti << "deneme-sunucusu durdu" << std::endl;
     return {};
 }
@@ -178,6 +183,8 @@ const std::vector<Komut>& komutlar() {
                          "kes-orta=0.01,beklet=0.01,yarim-json=0.01,yanit-kaybi=0.01");
              }
              k.tamsayi(&s.tohum, "tohum", 1, "arizalari ceken sayi ureticinin tohumu");
+             k.metin(&s.adresDosyasi, "adres-dosyasi", "",
+                     "dinlemeye baslayinca adresin (127.0.0.1:PORT) yazildigi dosya");
          },
          calis},
         {"kod", portTanimla,
@@ -198,6 +205,7 @@ const std::vector<Komut>& komutlar() {
         listeKomutu("yazicilar"),
         listeKomutu("isler"),
         listeKomutu("sonuclar"),
+        listeKomutu("sayaclar"),
         {"dusur",
          [](BayrakKumesi& k, Secenekler& s) {
              portTanimla(k, s);

@@ -110,7 +110,7 @@ Hata govdeOku(const Request& r, const std::function<void(JsonAlanlar&)>& alanlar
     return {};
 }
 
-Servis::Servis(Durum& durum, ArizaKatmani* ariza) : durum_(durum) {
+Servis::Servis(Durum& durum, ArizaKatmani* ariza) : durum_(durum), ariza_(ariza) {
     http_.new_task_queue = [] { return new httplib::ThreadPool(isciSayisi); };
     http_.set_payload_max_length(enBuyukGovde);
     // An idle kept-alive connection holds stop() up for this long.

@@ -42,6 +42,7 @@ class Servis {
     void yonetimYollariniKur();
 
     Durum& durum_;
+    const ArizaKatmani* ariza_;
     httplib::Server http_;
     std::thread dinleyici_;
     std::atomic<bool> dinlemeBitti_{false};

@@ -336,17 +336,23 @@ TEST_F(DenemeSunucusu, DusurulenSonucIsiTekrarVerdirir) {
               204);
     const VerilenIs is = isAl(ajan.belirtec);
 
-    EXPECT_EQ(http_->Get("/yonetim/sonuc-dusur")->body, R"({"dusurulen":0})");
+    const auto sayaclar = [](int dusurulen, int kaydedilen) {
+        return R"({"yaziciRaporlari":0,"kaydedilenSonuclar":)" + std::to_string(kaydedilen) +
+               R"(,"dusurulenSonuclar":)" + std::to_string(dusurulen) +
+               R"(,"kiraDisiSonuclar":0,"arizalar":[]})";
+    };
+    EXPECT_EQ(liste("sayaclar"), sayaclar(0, 0));
     auto dusen = sonucBildir(ajan.belirtec, is.id, is.jeton);
     EXPECT_EQ(dusen->status, 500);
     EXPECT_EQ(dusen->body, R"({"hata":"sonuc deneme icin dusuruldu"})");
-    EXPECT_EQ(http_->Get("/yonetim/sonuc-dusur")->body, R"({"dusurulen":1})");
+    EXPECT_EQ(liste("sayaclar"), sayaclar(1, 0));
 
     saat_->ilerle(60s);
     const VerilenIs tekrar = isAl(ajan.belirtec);
     EXPECT_EQ(tekrar.id, is.id);
     EXPECT_EQ(sonucBildir(ajan.belirtec, tekrar.id, tekrar.jeton)->status, 204);
     EXPECT_EQ(coz(liste("isler"))["isler"][0]["durum"].metin(), "basildi");
+    EXPECT_EQ(liste("sayaclar"), sayaclar(1, 1));
 }
 
 TEST_F(DenemeSunucusu, UzunBeklemeIsGelinceHemenYanitlanir) {
@@ -394,6 +400,7 @@ TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
                         "application/json")
                   ->status,
               204);
+    EXPECT_EQ(coz(liste("sayaclar"))["yaziciRaporlari"].tamsayi(), 1);
 
     durdur();
     const std::string dosya = dosyaIcerigi(dizin_ / "durum.json");

@@ -3,6 +3,7 @@
 // carry no token of their own.
 #include <ctime>
 
+#include "araclar/deneme-sunucusu/durum_dosyasi.hpp"
 #include "araclar/deneme-sunucusu/servis.hpp"
 #include "temel/metin.hpp"
 
@@ -45,19 +46,7 @@ std::string yazicilarListesi(const Veri& v) {
     y.nesne([&] {
         y.anahtar("raporlar").dizi([&] {
             for (const auto& r : v.raporlar) {
-                y.nesne([&] {
-                    y.anahtar("ajanId").metin(r.ajanId);
-                    y.anahtar("surum").metin(r.surum);
-                    y.anahtar("an").metin(anMetni(r.an));
-                    y.anahtar("yazicilar").dizi([&] {
-                        for (const auto& yazici : r.yazicilar) {
-                            y.nesne([&] {
-                                y.anahtar("ad").metin(yazici.ad);
-                                y.anahtar("durum").metin(yazici.durum);
-                            });
-                        }
-                    });
-                });
+                raporYaz(y, r, [](JsonYazar& j, DuvarZamani an) { j.metin(anMetni(an)); });
             }
         });
     });
@@ -103,6 +92,26 @@ std::string sonuclarListesi(const Veri& v) {
                     y.anahtar("basildi").mantiksal(is->sonuc->basildi);
                     y.anahtar("hata").metin(is->sonuc->hata);
                     y.anahtar("an").metin(anMetni(is->sonuc->an));
+                });
+            }
+        });
+    });
+    return y.cikti();
+}
+
+std::string sayaclarYaz(const Sayaclar& s, const ArizaKatmani* ariza) {
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("yaziciRaporlari").tamsayi(s.yaziciRaporlari);
+        y.anahtar("kaydedilenSonuclar").tamsayi(s.kaydedilenSonuclar);
+        y.anahtar("dusurulenSonuclar").tamsayi(s.dusurulenSonuclar);
+        y.anahtar("kiraDisiSonuclar").tamsayi(s.kiraDisiSonuclar);
+        y.anahtar("arizalar").dizi([&] {
+            if (ariza == nullptr) return;
+            for (const auto& [ad, n] : ariza->sayilar()) {
+                y.nesne([&] {
+                    y.anahtar("ad").metin(ad);
+                    y.anahtar("sayi").tamsayi(n);
                 });
             }
         });
@@ -156,10 +165,8 @@ void Servis::yonetimYollariniKur() {
         durum_.sonuclariDusur(adet);
         y.status = 204;
     });
-    http_.Get("/yonetim/sonuc-dusur", [this](const Request&, Response& y) {
-        JsonYazar govde;
-        govde.nesne([&] { govde.anahtar("dusurulen").tamsayi(durum_.dusurulenSonuclar()); });
-        jsonYanitla(y, govde.cikti());
+    http_.Get("/yonetim/sayaclar", [this](const Request&, Response& y) {
+        jsonYanitla(y, sayaclarYaz(durum_.sayaclar(), ariza_));
     });
 
     http_.Get("/yonetim/ajanlar", [this](const Request&, Response& y) {

@@ -1,9 +1,12 @@
 // sanal-yazici: a virtual receipt printer on a raw TCP port (see the README).
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "araclar/sanal-yazici/baglanti_kaydi.hpp"
 #include "araclar/sanal-yazici/dinleyici.hpp"
 #include "temel/bayrak.hpp"
+#include "temel/dosya.hpp"
 #include "temel/konsol.hpp"
 #include "temel/sinyal.hpp"
 
@@ -13,7 +16,7 @@ int main(int argc, char** argv) {
     const auto cikti = standartCikti();
     const auto yaz = [&](const std::string& satir) { cikti->Write(satir + "\n"); };
 
-    std::string adres, dizin, kip, arizalar;
+    std::string adres, dizin, kip, arizalar, adresDosyasi, kayitDosyasi;
     int64_t hiz = 0, tohum = 0;
     BayrakKumesi bayraklar("sanal-yazici", *cikti);
     bayraklar.metin(&adres, "adres", "127.0.0.1:9100", "dinlenen geri donus adresi ve port");
@@ -26,6 +29,10 @@ int main(int argc, char** argv) {
         &arizalar, "ariza", "",
         "baglantilara verilen arizalarin oranlari: reddet=0.01,sifirla=0.01,yavas=0.01");
     bayraklar.tamsayi(&tohum, "tohum", 1, "arizalari ceken sayi ureticinin tohumu");
+    bayraklar.metin(&adresDosyasi, "adres-dosyasi", "",
+                    "dinlemeye baslayinca adresin (127.0.0.1:PORT) yazildigi dosya");
+    bayraklar.metin(&kayitDosyasi, "kayit-dosyasi", "",
+                    "her baglanti bitince bir JSON satirinin eklendigi dosya");
     if (Hata h = bayraklar.ayristir({argv + 1, argv + argc})) {
         return h.iceriyor(errYardimIstendi) ? 0 : 2;
     }
@@ -46,6 +53,8 @@ int main(int argc, char** argv) {
     if (bildirimler.eksik) yaz("sanal-yazici: " + bildirimler.eksik.metin());
     sanal::Ayarlar a{adres, dizin, *k, hiz, {}, yaz, {}};
     if (!arizalar.empty()) a.ariza = std::move(*secici);
+    // Connections end on threads of their own; each line goes whole.
+    std::mutex kayitKilidi;
     a.isBitti = [&](const sanal::IsKaydi& is) {
         std::string satir = "is " + std::to_string(is.no) + ": " + std::to_string(is.bayt) +
                             " bayt, " + std::to_string(is.rasterBlogu) + " raster blogu";
@@ -53,11 +62,23 @@ int main(int argc, char** argv) {
         for (const auto& d : is.dosyalar) satir += "\n  " + d.string();
         if (is.hata) satir += "\n  hata: " + is.hata.metin();
         yaz(satir);
+        if (kayitDosyasi.empty()) return;
+        const std::lock_guard kilit(kayitKilidi);
+        if (Hata h = dosyayaEkle(kayitDosyasi, sanal::baglantiSatiri(is), Kalicilik::sistemde)) {
+            yaz("sanal-yazici: kayit dosyasina yazilamadi: " + h.metin());
+        }
     };
     const auto yazici = sanal::SanalYazici::ac(std::move(a));
     if (!yazici) {
         yaz("sanal-yazici: " + yazici.error().metin());
         return 1;
+    }
+    // Replaced whole, so whoever waits for the file never reads half of it.
+    if (!adresDosyasi.empty()) {
+        if (Hata h = dosyaDegistir(adresDosyasi, (*yazici)->adres() + "\n")) {
+            yaz("sanal-yazici: " + h.metin());
+            return 1;
+        }
     }
     yaz("sanal-yazici " + (*yazici)->adres() + " adresinde (" + kip + "); isler: " + dizin);
     (*yazici)->calistir(b);

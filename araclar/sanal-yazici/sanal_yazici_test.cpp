@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ajan/yazici_tcp.hpp"
+#include "araclar/sanal-yazici/baglanti_kaydi.hpp"
 #include "araclar/sanal-yazici/dinleyici.hpp"
 #include "araclar/sanal-yazici/escpos.hpp"
 #include "temel/dosya.hpp"
@@ -222,6 +223,19 @@ TEST(SanalYaziciArizasi, SifirlananIsBasarisizOlur) {
     ASSERT_TRUE(k.has_value());
     EXPECT_EQ(k->ariza, Ariza::sifirla);
     EXPECT_LT(k->bayt, is.size());
+}
+
+// Each connection is one line of JSON, its texts escaped.
+TEST(SanalYazici, BaglantiSatiri) {
+    const IsKaydi tam{3, 300, 2, {"d/is-0003.bin", "d/is-0003.png"}, {}, Ariza::yok};
+    EXPECT_EQ(baglantiSatiri(tam), R"({"no":3,"bayt":300,"rasterBlogu":2,"ariza":"yok",)"
+                                   R"("dosyalar":["d/is-0003.bin","d/is-0003.png"],"hata":""})"
+                                   "\n");
+    const IsKaydi sifirlanan{4, 1, 0, {}, Hata("d/\"is\": yazilamadi"), Ariza::sifirla};
+    EXPECT_EQ(baglantiSatiri(sifirlanan),
+              R"({"no":4,"bayt":1,"rasterBlogu":0,"ariza":"sifirla","dosyalar":[],)"
+              R"("hata":"d/\"is\": yazilamadi"})"
+              "\n");
 }
 
 TEST(SanalYaziciArizasi, ReddetmeBirSureSurer) {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "temel/json.hpp"
+#include "temel/json_agac.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::deneme {
@@ -69,14 +70,27 @@ Hata YonetimIstemcisi::sonuclariDusur(int64_t adet) const {
     return {};
 }
 
-Sonuc<int64_t> YonetimIstemcisi::dusurulenSonuclar() const {
-    const std::string yanit = DENE(istek("/yonetim/sonuc-dusur"));
-    int64_t dusurulen = 0;
-    bool geldi = false;
-    const Hata h = jsonCoz(yanit, JsonKipi::hosgoren,
-                           [&](JsonAlanlar& f) { f.tamsayi("dusurulen", dusurulen, geldi); });
-    if (h || !geldi) return hataDon(Hata("yanit anlasilamadi"));
-    return dusurulen;
+Sonuc<SunucuSayaclari> YonetimIstemcisi::sayaclar() const {
+    const std::string yanit = DENE(istek("/yonetim/sayaclar"));
+    const JsonDeger d = DENE(JsonDeger::coz(yanit));
+    SunucuSayaclari s;
+    bool tam = true;
+    const auto sayi = [&](const JsonDeger& v, int64_t& hedef) {
+        const std::optional<int64_t> n = v.tamsayi();
+        tam = tam && n.has_value();
+        hedef = n.value_or(0);
+    };
+    sayi(d["yaziciRaporlari"], s.yaziciRaporlari);
+    sayi(d["kaydedilenSonuclar"], s.kaydedilenSonuclar);
+    sayi(d["dusurulenSonuclar"], s.dusurulenSonuclar);
+    sayi(d["kiraDisiSonuclar"], s.kiraDisiSonuclar);
+    for (const JsonDeger& a : d["arizalar"].ogeler()) {
+        auto& [ad, n] = s.arizalar.emplace_back(a["ad"].metin().value_or(""), 0);
+        sayi(a["sayi"], n);
+        tam = tam && !ad.empty();
+    }
+    if (!tam) return hataDon(Hata("yanit anlasilamadi"));
+    return s;
 }
 
 Hata YonetimIstemcisi::iptalEt(const std::string& ajanId) const {

@@ -7,10 +7,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "temel/hata.hpp"
 
 namespace zentrik::deneme {
+
+// What the service counted since it started ("/yonetim/sayaclar").
+struct SunucuSayaclari {
+    int64_t yaziciRaporlari = 0;     // printer reports stored
+    int64_t kaydedilenSonuclar = 0;  // results stored
+    int64_t dusurulenSonuclar = 0;   // valid results answered 500 on purpose
+    int64_t kiraDisiSonuclar = 0;    // results stored after their job's lease had run out
+    // The faults put on the agent API: {"isler/500", 3}, in the service's order.
+    std::vector<std::pair<std::string, int64_t>> arizalar;
+};
 
 class YonetimIstemcisi {
   public:
@@ -25,8 +37,7 @@ class YonetimIstemcisi {
                               const std::string& bicim, const std::string& govde) const;
     // The next `adet` valid results are answered 500.
     Hata sonuclariDusur(int64_t adet) const;
-    // How many results were answered 500 that way so far.
-    Sonuc<int64_t> dusurulenSonuclar() const;
+    Sonuc<SunucuSayaclari> sayaclar() const;
     // Cancels the agent's token.
     Hata iptalEt(const std::string& ajanId) const;
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <regex>
+
+#include "temel/json_agac.hpp"
 
 namespace zentrik::yuk {
 
@@ -16,10 +16,6 @@ using namespace std::chrono_literals;
 constexpr auto ajanSiniri = 60s;
 // Making a Wine prefix takes some seconds, many more on a busy machine.
 constexpr auto onekSiniri = 300s;
-
-// A job the agent names in a line: printed, failed, skipped as printed
-// before, its result late or reported after a restart.
-const std::regex isAdi(R"(\b(is-\d+)\b)");
 
 }  // namespace
 
@@ -36,7 +32,6 @@ Hata AjanSureci::baslat(const std::vector<std::string>& ekler) {
     std::vector<std::string> arg = a_.ajanKomutu;
     arg.insert(arg.end(), ekler.begin(), ekler.end());
     cikti_ = a_.dizin + "/ajan-cikti-" + std::to_string(++baslatma_) + ".txt";
-    okunan_ = 0;
     std::filesystem::create_directories(a_.dizin + "/ev");
     surec_.emplace(DENE(test::Surec::baslat(
         arg,
@@ -46,32 +41,9 @@ Hata AjanSureci::baslat(const std::vector<std::string>& ekler) {
     return {};
 }
 
-Hata AjanSureci::hazirBekle() {
-    const bool hazir = test::kosuluBekle(
-        [&] { return cikti().find("yazici listesi ") != std::string::npos || !calisiyor(); },
-        ajanSiniri);
-    if (!hazir || !calisiyor()) return Hata("ajan calismaya baslamadi: " + cikti());
-    return {};
-}
-
 std::string AjanSureci::ajanId() const {
-    std::smatch m;
-    const std::string ayar = test::dosyaIcerigi(a_.dizin + "/ayar/ajan.json");
-    return std::regex_search(ayar, m, std::regex(R"re("ajanId"\s*:\s*"([^"]+)")re")) ? m[1].str()
-                                                                                     : "";
-}
-
-void AjanSureci::oku() {
-    std::ifstream f(cikti_, std::ios::binary);
-    f.seekg(static_cast<std::streamoff>(okunan_));
-    std::string satir;
-    while (std::getline(f, satir)) {
-        if (f.eof()) break;  // a line still being written
-        okunan_ += satir.size() + 1;
-        for (std::sregex_iterator i(satir.begin(), satir.end(), isAdi), son; i != son; ++i) {
-            islenen_.insert((*i)[1].str());
-        }
-    }
+    const Sonuc<JsonDeger> ayar = JsonDeger::coz(test::dosyaIcerigi(a_.dizin + "/ayar/ajan.json"));
+    return ayar ? (*ayar)["ajanId"].metin().value_or("") : "";
 }
 
 Hata AjanSureci::oldur() {

@@ -5,7 +5,6 @@
 #include <sys/types.h>
 
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,15 +21,8 @@ class AjanSureci {
     Hata wineOnekiHazirla();
     // A new process with its own output file; `ekler` go after the command.
     Hata baslat(const std::vector<std::string>& ekler);
-    // Waits for its first printer report: paired and in its loop.
-    Hata hazirBekle();
     // The id it was paired under, from its settings file; empty before that.
     std::string ajanId() const;
-
-    // Reads what it wrote since the last call.
-    void oku();
-    // The jobs its processes have named so far: done with, or at least at hand.
-    size_t islenenSayisi() const { return islenen_.size(); }
 
     pid_t pid() const { return surec_->pid(); }
     bool calisiyor() { return surec_->calisiyor(); }
@@ -39,7 +31,7 @@ class AjanSureci {
     Hata oldur();
     // SIGINT, as Ctrl+C; the exit code, nothing when it did not end.
     std::optional<int> kes();
-    // What its latest process wrote.
+    // What its latest process wrote, for a failure's message.
     std::string cikti() const { return test::dosyaIcerigi(cikti_); }
     // Under Wine: how many processes of the program the prefix's Wine server
     // still counts, so a killed one it did not take away shows.
@@ -50,8 +42,6 @@ class AjanSureci {
     std::optional<test::Surec> surec_;
     std::string cikti_;
     int baslatma_ = 0;
-    size_t okunan_ = 0;
-    std::set<std::string> islenen_;
 };
 
 }  // namespace zentrik::yuk

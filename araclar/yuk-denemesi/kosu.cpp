@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -39,6 +38,8 @@ constexpr auto sonBekleme = 300s;
 // How long a kill waits for its moment, and the printers for the last
 // bytes the killed agents left in their sockets.
 constexpr auto anSiniri = 60s;
+// How long a fresh agent may take to pair and report its printers.
+constexpr auto baslamaSiniri = 60s;
 
 // Rates per endpoint, low enough that the default run's retries and
 // back-offs fit in its time; pairing is left alone, a failed one ends the run.
@@ -94,20 +95,15 @@ std::string sayi(double d, int basamak) {
 // One printer connection.
 struct Baglanti {
     std::optional<Baski> baski;
-    std::string ariza;  // "" or the printer's fault name
+    std::string ariza;  // "yok" or the printer's fault name
     DuvarSaati::time_point an;
 };
 
-// The printer's connections by their numbers, with the faults it reported.
-std::map<int, Baglanti> baglantilariOku(const SanalYazici& y,
-                                        const std::function<IsTanimi(int)>& isTanimi) {
+// The printer's connections by their numbers, with the faults it recorded.
+Sonuc<std::map<int, Baglanti>> baglantilariOku(const SanalYazici& y,
+                                               const std::function<IsTanimi(int)>& isTanimi) {
     std::map<int, Baglanti> b;
-    const std::regex satir(R"(^is (\d+): \d+ bayt, \d+ raster blogu(, ariza: (\w+))?)");
-    std::istringstream cikti(y.cikti());
-    for (std::string s; std::getline(cikti, s);) {
-        std::smatch m;
-        if (std::regex_search(s, m, satir)) b[std::stoi(m[1].str())].ariza = m[3].str();
-    }
+    for (const test::YaziciBaglantisi& k : DENE(y.baglantilar())) b[k.no].ariza = k.ariza;
     for (const std::string& yol : y.isDosyalari(".bin")) {
         const int no = std::stoi(fs::path(yol).stem().string().substr(3));
         Baglanti& g = b[no];
@@ -118,12 +114,22 @@ std::map<int, Baglanti> baglantilariOku(const SanalYazici& y,
     return b;
 }
 
-// Every connection the printer took has ended: it has listed each one.
-bool yaziciBitirdi(const SanalYazici& y) {
-    const std::string cikti = y.cikti();
-    size_t biten = 0;
-    for (size_t i = 0; (i = cikti.find("\nis ", i)) != std::string::npos; ++i) ++biten;
-    return biten == y.isDosyalari(".bin").size();
+// Every connection the printer took has ended: it has recorded each one.
+Sonuc<bool> yaziciBitirdi(const SanalYazici& y) {
+    return DENE(y.baglantilar()).size() == y.isDosyalari(".bin").size();
+}
+
+// Asks `kosul` every 50 ms until it holds (true), fails, or `sinir` has
+// passed (false).
+Sonuc<bool> bekle(const std::function<Sonuc<bool>()>& kosul, std::chrono::milliseconds sinir) {
+    Sonuc<bool> tuttu = false;
+    test::kosuluBekle(
+        [&] {
+            tuttu = kosul();
+            return !tuttu || *tuttu;
+        },
+        sinir);
+    return tuttu;
 }
 
 // The first bytes of a file.
@@ -147,22 +153,23 @@ Sonuc<Sonuclar> sonuclariOku(const DenemeSunucusu& s) {
     return r;
 }
 
-enum class OldurmeTuru {
-    onaysiz,   // a result refused: printed, not acknowledged
-    baskida,   // the first bytes of a slow job at the printer
-    rastgele,  // at any moment
-};
+// Paired and in its loop: the service has the agent's first printer report,
+// or put one of its faults on it.
+bool yazicilariBildirdi(const deneme::SunucuSayaclari& s) {
+    return s.yaziciRaporlari > 0 ||
+           std::any_of(s.arizalar.begin(), s.arizalar.end(),
+                       [](const auto& a) { return a.first.starts_with("yazicilar/"); });
+}
 
-struct Oldurme {
-    OldurmeTuru tur;
-    bool anindaydi = false;  // the moment aimed at came before the kill
-    int isNo = 0;            // the slow job of a kill mid-print
-};
-
-struct OldurmeOzeti {
-    std::map<OldurmeTuru, std::pair<size_t, size_t>> turler;  // kills, those at their moment
-    size_t kesilen = 0;                                       // slow jobs cut by their kill
-    size_t yanlisBildirilen = 0;                              // of those, reported other than cut
+// What the printers and the service hold once the run is over.
+struct Toplanan {
+    bool ayakta = false;          // the agent was still running
+    bool yazicilarBitti = false;  // every printer connection had ended
+    std::optional<int> wineSurecleri;
+    std::optional<int> cikis;  // the agent's exit code on Ctrl+C
+    Sonuclar sonuclar;
+    deneme::SunucuSayaclari sayaclar;
+    std::vector<Baglanti> baglantilar;  // of every printer
 };
 
 class Kosu {
@@ -192,6 +199,9 @@ class Kosu {
         return yavasIsler_.contains(no) ? hamIs(no, yavasIsBoyutu)
                                         : isUret(no, a_.tohum, a_.karisim, a_.fisSatiri);
     }
+    Hata hazirBekle();
+    // How many jobs the agent has done with: those the service has a result for.
+    Hata islenenleriOku();
     // Queues the next job, to the slow printer or the other.
     Hata isEkle(bool yavas);
     // One step of feeding the agent: the next job while fewer than
@@ -206,8 +216,17 @@ class Kosu {
     Hata oldur(OldurmeTuru tur, std::mt19937_64& u);
     // The slow printer reads the first bytes of job `no`.
     bool yavasBaskiBasladi(int no) const;
-    OldurmeOzeti oldurmeleriOzetle(const std::map<int, std::vector<Kopya>>& kopyalar,
-                                   const std::vector<IsSinifi>& siniflar) const;
+
+    // Stops the agent and gathers what the printers and the service hold.
+    Sonuc<Toplanan> topla();
+    Sonuc<std::vector<Baglanti>> yazicilariOku() const;
+    // Each report prints its figures and gives whether its goals were met.
+    bool bostaRaporu();
+    bool islerRaporu(const Toplanan& t);
+    bool olcumRaporu();
+    bool sonRapor(const Toplanan& t);
+    std::string arizaMetni(const Toplanan& t) const;
+    std::vector<double> gecikmeler(const std::vector<Baglanti>& baglantilar) const;
 
     const KosuAyarlari& a_;
     std::ostream& cikti_;
@@ -220,6 +239,7 @@ class Kosu {
     // Job number - 1 -> service id and when it was queued.
     std::vector<std::pair<std::string, DuvarSaati::time_point>> isler_;
     std::set<int> yavasIsler_;
+    size_t islenen_ = 0;
     // How many jobs may be queued by now: all of them, or with kills the
     // share up to the next one, so the kills are spread over the jobs
     // instead of coming after the agent has done them all.
@@ -250,11 +270,26 @@ Hata Kosu::hazirla() {
     if (a_.bostaSaniye == 0) ajanEk.insert(ajanEk.end(), yukluAjan.begin(), yukluAjan.end());
     if (a_.wine) DENE(ajan_.wineOnekiHazirla());
     DENE(ajan_.baslat(ajanEk));
-    DENE(ajan_.hazirBekle());
+    DENE(hazirBekle());
     ajanId_ = ajan_.ajanId();
     if (ajanId_.empty()) return Hata("ajanin kimligi okunamadi");
     basAn_ = Monoton::now();
     return ajanOlc(bas_);
+}
+
+Hata Kosu::hazirBekle() {
+    const deneme::YonetimIstemcisi y = sunucu_->yonetim();
+    const auto bildirdi = [&]() -> Sonuc<bool> {
+        return !ajan_.calisiyor() || yazicilariBildirdi(DENE(y.sayaclar()));
+    };
+    const bool hazir = DENE(bekle(bildirdi, baslamaSiniri));
+    if (!hazir || !ajan_.calisiyor()) return Hata("ajan calismaya baslamadi: " + ajan_.cikti());
+    return {};
+}
+
+Hata Kosu::islenenleriOku() {
+    islenen_ = static_cast<size_t>(DENE(sunucu_->yonetim().sayaclar()).kaydedilenSonuclar);
+    return {};
 }
 
 Hata Kosu::isEkle(bool yavas) {
@@ -268,9 +303,9 @@ Hata Kosu::isEkle(bool yavas) {
 }
 
 Hata Kosu::besle() {
-    ajan_.oku();
     if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
-    const size_t bekleyen = isler_.size() - std::min(isler_.size(), ajan_.islenenSayisi());
+    DENE(islenenleriOku());
+    const size_t bekleyen = isler_.size() - std::min(isler_.size(), islenen_);
     if (isler_.size() >= besleSiniri_ || bekleyen >= enCokBekleyen) {
         std::this_thread::sleep_for(2ms);
         return {};
@@ -290,7 +325,11 @@ Sonuc<bool> Kosu::beslerkenBekle(const std::function<Sonuc<bool>()>& kosul,
 }
 
 Hata Kosu::isleriVer() {
-    DENE(a_.yenidenBaslat ? oldurerekVer() : olcerekVer());
+    if (a_.yenidenBaslat) {
+        DENE(oldurerekVer());
+    } else {
+        DENE(olcerekVer());
+    }
     // Every job ends with a result the service keeps.
     const auto son = Monoton::now() + sonBekleme;
     while (Monoton::now() < son) {
@@ -300,7 +339,9 @@ Hata Kosu::isleriVer() {
         std::this_thread::sleep_for(1s);
     }
     sonAn_ = Monoton::now();
-    return a_.yenidenBaslat ? Hata() : ajanOlc(son_);
+    // A restarted agent's figures would be those of its latest start alone.
+    if (a_.yenidenBaslat) return {};
+    return ajanOlc(son_);
 }
 
 Hata Kosu::olcerekVer() {
@@ -309,13 +350,13 @@ Hata Kosu::olcerekVer() {
     bool isindi = false;
     while (isler_.size() < static_cast<size_t>(a_.isSayisi)) {
         DENE(besle());
-        if (!isindi && ajan_.islenenSayisi() >= isinma) {
+        if (!isindi && islenen_ >= isinma) {
             DENE(ajanOlc(isinma_));
             isindi = true;
         }
         // The resident size at every tenth of the jobs, to tell a leak
         // (growing with the jobs) from memory the allocator keeps.
-        if (ajan_.islenenSayisi() >= isinma * (rssYolu_.size() + 1)) {
+        if (islenen_ >= isinma * (rssYolu_.size() + 1)) {
             SurecOlcumu o;
             DENE(ajanOlc(o));
             rssYolu_.push_back(o.rssKb);
@@ -357,10 +398,10 @@ Hata Kosu::oldur(OldurmeTuru tur, std::mt19937_64& u) {
         case OldurmeTuru::onaysiz: {
             // Every result is refused until the kill, so the agent dies
             // holding a job it has printed and whose result it has tried.
-            const int64_t once = DENE(y.dusurulenSonuclar());
+            const int64_t once = DENE(y.sayaclar()).dusurulenSonuclar;
             DENE(y.sonuclariDusur(hepsiniDusur));
             const auto reddedildi = [&]() -> Sonuc<bool> {
-                return DENE(y.dusurulenSonuclar()) > once;
+                return DENE(y.sayaclar()).dusurulenSonuclar > once;
             };
             o.anindaydi = DENE(beslerkenBekle(reddedildi, anSiniri));
             DENE(ajan_.oldur());
@@ -400,173 +441,193 @@ Hata Kosu::bosta() {
     return ajanOlc(son_);
 }
 
-OldurmeOzeti Kosu::oldurmeleriOzetle(const std::map<int, std::vector<Kopya>>& kopyalar,
-                                     const std::vector<IsSinifi>& siniflar) const {
-    OldurmeOzeti o;
-    for (const Oldurme& d : oldurmeler_) {
-        auto& [n, aninda] = o.turler[d.tur];
-        ++n;
-        aninda += d.anindaydi;
-        if (d.tur != OldurmeTuru::baskida) continue;
-        const auto k = kopyalar.find(d.isNo);
-        const bool kesik =
-            k != kopyalar.end() &&
-            std::any_of(k->second.begin(), k->second.end(), [](const Kopya& c) { return !c.tam; });
-        if (!kesik) continue;  // the kill came after all of it had gone out
-        ++o.kesilen;
-        o.yanlisBildirilen += siniflar[static_cast<size_t>(d.isNo) - 1] != IsSinifi::kesildi;
+Sonuc<std::vector<Baglanti>> Kosu::yazicilariOku() const {
+    const auto tanim = [&](int no) { return isTanimi(no); };
+    std::vector<Baglanti> hepsi;
+    for (const std::optional<SanalYazici>* y : {&yazici_, &yavasYazici_}) {
+        if (!y->has_value()) continue;
+        for (auto& g : DENE(baglantilariOku(**y, tanim))) hepsi.push_back(std::move(g.second));
     }
-    return o;
+    return hepsi;
+}
+
+Sonuc<Toplanan> Kosu::topla() {
+    Toplanan t;
+    t.ayakta = ajan_.calisiyor();
+    // The killed agents' last bytes still on their way to the printers.
+    const auto bitti = [&]() -> Sonuc<bool> {
+        if (!DENE(yaziciBitirdi(*yazici_))) return false;
+        return !yavasYazici_ || DENE(yaziciBitirdi(*yavasYazici_));
+    };
+    t.yazicilarBitti = DENE(bekle(bitti, anSiniri));
+    if (a_.wine && a_.yenidenBaslat && t.ayakta) t.wineSurecleri = DENE(ajan_.wineSurecSayisi());
+    t.cikis = ajan_.kes();
+    t.sonuclar = DENE(sonuclariOku(*sunucu_));
+    t.sayaclar = DENE(sunucu_->yonetim().sayaclar());
+    DENE(sunucu_->durdur());
+    t.baglantilar = DENE(yazicilariOku());
+    return t;
 }
 
 Sonuc<bool> Kosu::denetle() {
-    bool tuttu = true;
-    ajan_.oku();
-    const bool ayakta = ajan_.calisiyor();
-    // The killed agents' last bytes still on their way to the printers.
-    const bool yazicilarBitti = test::kosuluBekle(
-        [&] { return yaziciBitirdi(*yazici_) && (!yavasYazici_ || yaziciBitirdi(*yavasYazici_)); },
-        anSiniri);
-    std::optional<int> wineSurecleri;
-    if (a_.wine && a_.yenidenBaslat && ayakta) wineSurecleri = DENE(ajan_.wineSurecSayisi());
-    const std::optional<int> cikis = ajan_.kes();
-    const Sonuclar sonuclar = DENE(sonuclariOku(*sunucu_));
-    DENE(sunucu_->durdur());
-    const std::string sunucuCiktisi = sunucu_->cikti();
-
+    const Toplanan t = DENE(topla());
     cikti_ << "yuk-denemesi: " << (a_.wine ? "Windows (Wine)" : "Linux") << ", tohum " << a_.tohum
            << "\n";
+    bool tuttu = a_.bostaSaniye > 0 ? bostaRaporu() : islerRaporu(t);
+    tuttu &= sonRapor(t);
+    return tuttu;
+}
+
+bool Kosu::bostaRaporu() {
     const double saniye = std::chrono::duration<double>(sonAn_ - basAn_).count();
-    if (a_.bostaSaniye > 0) {
-        satir("bosta", std::to_string(a_.bostaSaniye) + " s, uzun yoklamalar (-bekle 25)");
-        const double saatlik = (son_.cpuSaniye - bas_.cpuSaniye) / saniye * 3600;
-        satir("ajan CPU", sayi(saatlik, 3) + " s / saat");
-        satir("ajan bellegi (RSS / ozel)", mb(son_.rssKb) + " / " + ozel(son_) +
-                                               (a_.wine ? " (Wine'in kendi bellegi dahil)" : ""));
-        tuttu &= hedef(saatlik < 1.0, "bosta saatte 1 CPU saniyesinden az");
-        if (!a_.wine) tuttu &= hedef(son_.ozelKb < 4096, "bosta ozel bellek 4 MB'tan az");
-    } else {
-        const auto tanim = [&](int no) { return isTanimi(no); };
-        std::map<std::string, size_t> yaziciArizasi;
-        std::map<int, std::vector<Kopya>> kopyalar;  // job number -> the printer's copies
-        std::map<int, DuvarSaati::time_point> ilkTam;
-        for (const SanalYazici* y : {&*yazici_, yavasYazici_ ? &*yavasYazici_ : nullptr}) {
-            if (y == nullptr) continue;
-            for (const auto& [no, b] : baglantilariOku(*y, tanim)) {
-                if (!b.ariza.empty()) ++yaziciArizasi[b.ariza];
-                if (!b.baski) continue;
-                const bool sifirlandi = b.ariza == "sifirla";
-                kopyalar[b.baski->no].push_back({b.baski->tam, sifirlandi});
-                if (b.baski->tam && !sifirlandi && !ilkTam.contains(b.baski->no)) {
-                    ilkTam[b.baski->no] = b.an;
-                }
-            }
+    satir("bosta", std::to_string(a_.bostaSaniye) + " s, uzun yoklamalar (-bekle 25)");
+    const double saatlik = (son_.cpuSaniye - bas_.cpuSaniye) / saniye * 3600;
+    satir("ajan CPU", sayi(saatlik, 3) + " s / saat");
+    satir("ajan bellegi (RSS / ozel)",
+          mb(son_.rssKb) + " / " + ozel(son_) + (a_.wine ? " (Wine'in kendi bellegi dahil)" : ""));
+    bool tuttu = hedef(saatlik < 1.0, "bosta saatte 1 CPU saniyesinden az");
+    if (!a_.wine) tuttu &= hedef(son_.ozelKb < 4096, "bosta ozel bellek 4 MB'tan az");
+    return tuttu;
+}
+
+// The service's faults as it counted them, then the printers' as their
+// records name them.
+std::string Kosu::arizaMetni(const Toplanan& t) const {
+    std::string metin;
+    for (const auto& [ad, n] : t.sayaclar.arizalar) {
+        metin += (metin.empty() ? "ariza sayilari: " : " ") + ad + "=" + std::to_string(n);
+    }
+    std::map<std::string, size_t> yaziciArizasi;
+    for (const Baglanti& b : t.baglantilar) {
+        if (b.ariza != "yok") ++yaziciArizasi[b.ariza];
+    }
+    for (const auto& [ad, n] : yaziciArizasi) metin += " yazici/" + ad + "=" + std::to_string(n);
+    return metin.empty() ? "yok" : metin;
+}
+
+// From its queueing to the end of its first whole copy, of each job that has one.
+std::vector<double> Kosu::gecikmeler(const std::vector<Baglanti>& baglantilar) const {
+    std::map<int, DuvarSaati::time_point> ilkTam;
+    for (const Baglanti& b : baglantilar) {
+        if (b.baski && b.baski->tam && b.ariza != "sifirla") ilkTam.emplace(b.baski->no, b.an);
+    }
+    std::vector<double> g;
+    for (const auto& [no, an] : ilkTam) {
+        if (no >= 1 && static_cast<size_t>(no) <= isler_.size()) {
+            g.push_back(ms(an - isler_[static_cast<size_t>(no) - 1].second));
         }
-        std::vector<IsSinifi> siniflar;
-        std::vector<double> gecikmeler;
-        for (size_t i = 0; i < isler_.size(); ++i) {
-            const int no = static_cast<int>(i) + 1;
-            const auto& [id, kuyrukAni] = isler_[i];
-            const auto s = sonuclar.find(id);
-            siniflar.push_back(siniflandir(
-                kopyalar[no], s == sonuclar.end() ? std::nullopt : std::optional(s->second)));
-            if (ilkTam.contains(no)) gecikmeler.push_back(ms(ilkTam[no] - kuyrukAni));
-        }
-        const auto say = [&](IsSinifi s) {
-            return std::count(siniflar.begin(), siniflar.end(), s);
+    }
+    return g;
+}
+
+bool Kosu::islerRaporu(const Toplanan& t) {
+    std::vector<YaziciKopyasi> kopyalar;
+    for (const Baglanti& b : t.baglantilar) {
+        if (b.baski) kopyalar.push_back({b.baski->no, {b.baski->tam, b.ariza == "sifirla"}});
+    }
+    std::vector<std::optional<test::IsSonucu>> sonuclar;
+    for (const auto& [id, kuyrukAni] : isler_) {
+        const auto s = t.sonuclar.find(id);
+        sonuclar.push_back(s == t.sonuclar.end() ? std::nullopt : std::optional(s->second));
+    }
+    const Siniflandirma c = isleriSiniflandir(kopyalar, sonuclar, oldurmeler_);
+    const auto say = [&](IsSinifi s) {
+        return static_cast<size_t>(std::count(c.siniflar.begin(), c.siniflar.end(), s));
+    };
+    const OldurmeOzeti& o = c.oldurmeler;
+    const double saniye = std::chrono::duration<double>(sonAn_ - basAn_).count();
+    satir("isler", std::to_string(isler_.size()) + " (" + sayi(saniye, 1) + " s)");
+    satir("arizalar", arizaMetni(t));
+    if (a_.yenidenBaslat) {
+        const auto tur = [&](OldurmeTuru k, const std::string& ad, const std::string& an) {
+            const auto [n, aninda] = o.turler.at(k);
+            return ad + " " + std::to_string(n) + " (" + std::to_string(aninda) + "'i " + an + ")";
         };
-        satir("isler", std::to_string(isler_.size()) + " (" + sayi(saniye, 1) + " s)");
-        std::string arizalar = sunucuCiktisi.substr(
-            std::min(sunucuCiktisi.find("ariza sayilari: "), sunucuCiktisi.size()));
-        arizalar = arizalar.substr(0, arizalar.find('\n'));
-        for (const auto& [ad, n] : yaziciArizasi) {
-            arizalar += " yazici/" + ad + "=" + std::to_string(n);
-        }
-        satir("arizalar", arizalar.empty() ? "yok" : arizalar);
-        const OldurmeOzeti o = oldurmeleriOzetle(kopyalar, siniflar);
-        if (a_.yenidenBaslat) {
-            const auto tur = [&](OldurmeTuru t, const std::string& ad, const std::string& an) {
-                const auto [n, aninda] = o.turler.at(t);
-                return ad + " " + std::to_string(n) + " (" + std::to_string(aninda) + "'i " + an +
-                       ")";
-            };
-            satir("oldurme (SIGKILL)",
-                  std::to_string(oldurmeler_.size()) + ": " +
-                      tur(OldurmeTuru::onaysiz, "baski ile onay arasinda",
-                          "bir sonuc reddedildikten sonra") +
-                      ", " +
-                      tur(OldurmeTuru::baskida, "yavas yaziciya baski sirasinda",
-                          "ilk baytlar yaziciya vardiktan sonra") +
-                      ", rastgele " + std::to_string(o.turler.at(OldurmeTuru::rastgele).first));
-        }
-        satir("iki kez basilan (yarim kopya da sayilir)", std::to_string(say(IsSinifi::ikiKez)));
-        satir("kayip sonuc", std::to_string(say(IsSinifi::sonucsuz)));
-        satir("yanlis sonuc", std::to_string(say(IsSinifi::yanlis)));
-        satir("yazici sifirladi, ajan basildi dedi", std::to_string(say(IsSinifi::sifirlandi)));
-        if (a_.yenidenBaslat) {
-            satir("baski sirasinda kesilen, ajan durdu diye bildirilen",
-                  std::to_string(say(IsSinifi::kesildi)) + " (yavas yaziciya giderken kesilen " +
-                      std::to_string(o.kesilen) + ", " + std::to_string(o.yanlisBildirilen) +
-                      "'i baska bicimde bildirildi)");
-            satir("ajan durdu diye bildirilen, yazicida tami ya da hic bayti",
-                  std::to_string(say(IsSinifi::durdu)));
-        }
-        std::smatch m;
-        const bool kiraOkundu = std::regex_search(
-            sunucuCiktisi, m, std::regex(R"(kira bittikten sonra kaydedilen sonuc: (\d+))"));
-        const std::string kiraDisi = kiraOkundu ? m[1].str() : "okunamadi";
-        satir("kira bittikten sonra kaydedilen sonuc", kiraDisi);
-        satir("gecikme sirada->basildi", "medyan " + sayi(yuzdelik(gecikmeler, 0.5), 1) +
-                                             " ms, p99 " + sayi(yuzdelik(gecikmeler, 0.99), 1) +
-                                             " ms");
-        tuttu &= hedef(yazicilarBitti, "yazicilar her baglantiyi bitirdi");
-        tuttu &= hedef(say(IsSinifi::ikiKez) == 0, "iki kez basilan is yok");
-        tuttu &= hedef(say(IsSinifi::sonucsuz) == 0, "kayip sonuc yok");
-        tuttu &= hedef(say(IsSinifi::yanlis) == 0, "her sonuc olana uygun");
-        if (a_.yenidenBaslat) {
-            tuttu &= hedef(o.turler.at(OldurmeTuru::onaysiz).second > 0,
-                           "baski ile onay arasinda en az bir oldurme");
-            tuttu &= hedef(o.kesilen > 0, "baski sirasinda kesilen en az bir is");
-            tuttu &=
-                hedef(o.yanlisBildirilen == 0, "baski sirasinda kesilen her is \"" +
-                                                   std::string(durduMetni) + "\" ile bildirildi");
-        } else {
-            // Not with restarts: a restarted agent delivers what a killed one
-            // kept by the lease it had, which may have run out meanwhile.
-            tuttu &= hedef(kiraDisi == "0", "her sonuc kirasi icinde");
-            const double isBasina =
-                (son_.cpuSaniye - bas_.cpuSaniye) * 1000 / static_cast<double>(isler_.size());
-            satir("ajan CPU", sayi(isBasina, 3) + " ms / is");
-            satir("ajan RSS (baslangic / isinma / son)",
-                  mb(bas_.rssKb) + " / " + mb(isinma_.rssKb) + " / " + mb(son_.rssKb));
-            std::string yol;
-            for (int64_t kb : rssYolu_)
-                yol += (yol.empty() ? "" : " ") + sayi(static_cast<double>(kb) / 1024.0, 2);
-            satir("ajan RSS her onda birde (MB)", yol);
-            satir("ajan ozel bellek (baslangic / isinma / son)",
-                  ozel(bas_) + " / " + ozel(isinma_) + " / " + ozel(son_));
-            // Under Wine the process's memory is mostly Wine's; a short run
-            // has no warm-up worth the name.
-            if (a_.isSayisi >= 1000 && !a_.wine) {
-                tuttu &= hedef(son_.rssKb - isinma_.rssKb < 1024,
-                               "isinmadan sonra RSS artisi 1 MB'tan az");
-            }
-            if (a_.karisim == Karisim::ham && !a_.arizali) {
-                tuttu &= hedef(isBasina < 1.0, "ham is basina 1 ms'den az CPU");
-            }
-            if (a_.karisim == Karisim::fis && !a_.arizali && a_.fisSatiri == 40) {
-                tuttu &= hedef(isBasina < 2.0, "40 satirlik fis basina 2 ms'den az CPU");
-            }
-        }
+        satir("oldurme (SIGKILL)", std::to_string(oldurmeler_.size()) + ": " +
+                                       tur(OldurmeTuru::onaysiz, "baski ile onay arasinda",
+                                           "bir sonuc reddedildikten sonra") +
+                                       ", " +
+                                       tur(OldurmeTuru::baskida, "yavas yaziciya baski sirasinda",
+                                           "ilk baytlar yaziciya vardiktan sonra") +
+                                       ", rastgele " +
+                                       std::to_string(o.turler.at(OldurmeTuru::rastgele).first));
     }
-    if (wineSurecleri) {
-        satir("Wine'in saydigi ajan sureci (sonuncusu calisirken)", std::to_string(*wineSurecleri));
-        tuttu &= hedef(*wineSurecleri == 1, "oldurulen her Windows sureci Wine'dan da gitti");
+    satir("iki kez basilan (yarim kopya da sayilir)", std::to_string(say(IsSinifi::ikiKez)));
+    satir("kayip sonuc", std::to_string(say(IsSinifi::sonucsuz)));
+    satir("yanlis sonuc", std::to_string(say(IsSinifi::yanlis)));
+    satir("yazici sifirladi, ajan basildi dedi", std::to_string(say(IsSinifi::sifirlandi)));
+    if (a_.yenidenBaslat) {
+        satir("baski sirasinda kesilen, ajan durdu diye bildirilen",
+              std::to_string(say(IsSinifi::kesildi)) + " (yavas yaziciya giderken kesilen " +
+                  std::to_string(o.kesilen) + ", " + std::to_string(o.yanlisBildirilen) +
+                  "'i baska bicimde bildirildi)");
+        satir("ajan durdu diye bildirilen, yazicida tami ya da hic bayti",
+              std::to_string(say(IsSinifi::durdu)));
     }
-    satir("ajan ayakta kaldi", ayakta ? "evet" : "hayir");
-    satir("Ctrl+C ile cikis kodu", cikis ? std::to_string(*cikis) : "cikmadi");
-    tuttu &= hedef(ayakta, "ajan ayakta kaldi");
-    tuttu &= hedef(cikis == 0, "Ctrl+C ile 0 kodu ile cikti");
+    satir("kira bittikten sonra kaydedilen sonuc", std::to_string(t.sayaclar.kiraDisiSonuclar));
+    const std::vector<double> g = gecikmeler(t.baglantilar);
+    satir("gecikme sirada->basildi",
+          "medyan " + sayi(yuzdelik(g, 0.5), 1) + " ms, p99 " + sayi(yuzdelik(g, 0.99), 1) + " ms");
+    bool tuttu = hedef(t.yazicilarBitti, "yazicilar her baglantiyi bitirdi");
+    tuttu &= hedef(say(IsSinifi::ikiKez) == 0, "iki kez basilan is yok");
+    tuttu &= hedef(say(IsSinifi::sonucsuz) == 0, "kayip sonuc yok");
+    tuttu &= hedef(say(IsSinifi::yanlis) == 0, "her sonuc olana uygun");
+    if (a_.yenidenBaslat) {
+        tuttu &= hedef(o.turler.at(OldurmeTuru::onaysiz).second > 0,
+                       "baski ile onay arasinda en az bir oldurme");
+        tuttu &= hedef(o.kesilen > 0, "baski sirasinda kesilen en az bir is");
+        tuttu &= hedef(o.yanlisBildirilen == 0, "baski sirasinda kesilen her is \"" +
+                                                    std::string(durduMetni) + "\" ile bildirildi");
+        return tuttu;
+    }
+    // Not with restarts: a restarted agent delivers what a killed one kept
+    // by the lease it had, which may have run out meanwhile.
+    tuttu &= hedef(t.sayaclar.kiraDisiSonuclar == 0, "her sonuc kirasi icinde");
+    tuttu &= olcumRaporu();
+    return tuttu;
+}
+
+// The agent's CPU and memory over a run without restarts.
+bool Kosu::olcumRaporu() {
+    const double isBasina =
+        (son_.cpuSaniye - bas_.cpuSaniye) * 1000 / static_cast<double>(isler_.size());
+    satir("ajan CPU", sayi(isBasina, 3) + " ms / is");
+    satir("ajan RSS (baslangic / isinma / son)",
+          mb(bas_.rssKb) + " / " + mb(isinma_.rssKb) + " / " + mb(son_.rssKb));
+    std::string yol;
+    for (int64_t kb : rssYolu_) {
+        yol += (yol.empty() ? "" : " ") + sayi(static_cast<double>(kb) / 1024.0, 2);
+    }
+    satir("ajan RSS her onda birde (MB)", yol);
+    satir("ajan ozel bellek (baslangic / isinma / son)",
+          ozel(bas_) + " / " + ozel(isinma_) + " / " + ozel(son_));
+    bool tuttu = true;
+    // Under Wine the process's memory is mostly Wine's; a short run has no
+    // warm-up worth the name.
+    if (a_.isSayisi >= 1000 && !a_.wine) {
+        tuttu &= hedef(son_.rssKb - isinma_.rssKb < 1024, "isinmadan sonra RSS artisi 1 MB'tan az");
+    }
+    if (a_.karisim == Karisim::ham && !a_.arizali) {
+        tuttu &= hedef(isBasina < 1.0, "ham is basina 1 ms'den az CPU");
+    }
+    if (a_.karisim == Karisim::fis && !a_.arizali && a_.fisSatiri == 40) {
+        tuttu &= hedef(isBasina < 2.0, "40 satirlik fis basina 2 ms'den az CPU");
+    }
+    return tuttu;
+}
+
+// Whether the agent stayed up and stopped as asked, after any run.
+bool Kosu::sonRapor(const Toplanan& t) {
+    bool tuttu = true;
+    if (t.wineSurecleri) {
+        satir("Wine'in saydigi ajan sureci (sonuncusu calisirken)",
+              std::to_string(*t.wineSurecleri));
+        tuttu &= hedef(*t.wineSurecleri == 1, "oldurulen her Windows sureci Wine'dan da gitti");
+    }
+    satir("ajan ayakta kaldi", t.ayakta ? "evet" : "hayir");
+    satir("Ctrl+C ile cikis kodu", t.cikis ? std::to_string(*t.cikis) : "cikmadi");
+    tuttu &= hedef(t.ayakta, "ajan ayakta kaldi");
+    tuttu &= hedef(t.cikis == 0, "Ctrl+C ile 0 kodu ile cikti");
     return tuttu;
 }
 

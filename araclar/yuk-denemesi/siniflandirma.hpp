@@ -1,9 +1,12 @@
-// What became of one job of a load run, told from the printer's copies of it
-// and the result the service keeps.
+// What became of the jobs of a load run, told from the printers' copies of
+// them and the results the service keeps, and what the kills met.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "testler/ortak/duzenek.hpp"
@@ -33,5 +36,41 @@ enum class IsSinifi {
 
 IsSinifi siniflandir(const std::vector<Kopya>& kopyalar,
                      const std::optional<test::IsSonucu>& sonuc);
+
+// A copy of job `isNo` that one printer connection carried.
+struct YaziciKopyasi {
+    int isNo = 0;
+    Kopya kopya;
+};
+
+enum class OldurmeTuru {
+    onaysiz,   // a result refused: printed, not acknowledged
+    baskida,   // the first bytes of a slow job at the printer
+    rastgele,  // at any moment
+};
+
+struct Oldurme {
+    OldurmeTuru tur = OldurmeTuru::rastgele;
+    bool anindaydi = false;  // the moment aimed at came before the kill
+    int isNo = 0;            // the slow job of a kill mid-print
+};
+
+struct OldurmeOzeti {
+    // Every kind: its kills, and those that came at their moment.
+    std::map<OldurmeTuru, std::pair<size_t, size_t>> turler;
+    size_t kesilen = 0;           // slow jobs cut by their kill
+    size_t yanlisBildirilen = 0;  // of those, reported other than cut
+};
+
+struct Siniflandirma {
+    std::vector<IsSinifi> siniflar;  // job number - 1 -> what became of it
+    OldurmeOzeti oldurmeler;
+};
+
+// Jobs 1 to sonuclar.size(), `sonuclar[no - 1]` the result the service keeps
+// for job `no`, with every copy the printers got and the run's kills.
+Siniflandirma isleriSiniflandir(const std::vector<YaziciKopyasi>& kopyalar,
+                                const std::vector<std::optional<test::IsSonucu>>& sonuclar,
+                                const std::vector<Oldurme>& oldurmeler);
 
 }  // namespace zentrik::yuk

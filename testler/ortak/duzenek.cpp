@@ -4,13 +4,34 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <sstream>
+
+#include "temel/adres.hpp"
+#include "temel/metin.hpp"
 
 namespace zentrik::test {
 
 namespace {
 
 constexpr auto kBaslamaSiniri = 15s;
+
+// Starts the program with its output going to `cikti` and reads the port from
+// the address file it writes once it listens; a file left by an earlier
+// start goes first.
+Sonuc<std::pair<Surec, int>> dinleyeniBaslat(const std::vector<std::string>& arg,
+                                             const std::string& adresDosyasi,
+                                             const std::string& cikti) {
+    std::error_code e;
+    std::filesystem::remove(adresDosyasi, e);
+    Surec s = DENE(Surec::baslat(arg, ortamIle({}), cikti));
+    const std::string adres = DENE(adresiBekle(s, adresDosyasi, cikti, kBaslamaSiniri));
+    const std::optional<HostPort> hp = hostPortAyir(adres);
+    const Sonuc<int64_t> port = hp ? tamsayiOku(hp->port, 10) : hataDon(errSayiGecersiz);
+    if (!port || *port <= 0 || *port > 65535) {
+        return hataDon(Hata("adres dosyasinda gecersiz adres: " + tirnakla(adres)));
+    }
+    return std::pair{std::move(s), static_cast<int>(*port)};
+}
 
 }  // namespace
 
@@ -27,6 +48,7 @@ Sonuc<DenemeSunucusu> DenemeSunucusu::baslat(const std::string& dizin,
 Hata DenemeSunucusu::calistir(int port) {
     const std::string cikti =
         dizin_ + "/deneme-sunucusu-" + std::to_string(++baslatmaSayisi_) + ".txt";
+    const std::string adresDosyasi = dizin_ + "/deneme-sunucusu-adres.txt";
     std::vector<std::string> arg = {ZENTRIK_DENEME_SUNUCUSU,
                                     "calis",
                                     "-port",
@@ -34,12 +56,13 @@ Hata DenemeSunucusu::calistir(int port) {
                                     "-durum",
                                     dizin_ + "/deneme-sunucusu.json",
                                     "-kira-ms",
-                                    std::to_string(kira_.count())};
+                                    std::to_string(kira_.count()),
+                                    "-adres-dosyasi",
+                                    adresDosyasi};
     arg.insert(arg.end(), ekler_.begin(), ekler_.end());
-    Surec s = DENE(Surec::baslat(arg, ortamIle({}), cikti));
-    port_ = DENE(sayiyiBekle(s, cikti, std::regex(R"(dinliyor: http://127\.0\.0\.1:(\d+))"),
-                             kBaslamaSiniri));
+    auto [s, p] = DENE(dinleyeniBaslat(arg, adresDosyasi, cikti));
     surec_ = std::move(s);
+    port_ = p;
     return {};
 }
 
@@ -50,10 +73,6 @@ Hata DenemeSunucusu::durdur() {
 }
 
 Hata DenemeSunucusu::yenidenBaslat() { return calistir(port_); }
-
-std::string DenemeSunucusu::cikti() const {
-    return dosyaIcerigi(dizin_ + "/deneme-sunucusu-" + std::to_string(baslatmaSayisi_) + ".txt");
-}
 
 Sonuc<JsonDeger> DenemeSunucusu::liste(const std::string& ne) const {
     return JsonDeger::coz(DENE(yonetim().liste(ne)));
@@ -89,16 +108,31 @@ Sonuc<IsSonucu> DenemeSunucusu::sonucuBekle(const std::string& isId,
 Sonuc<SanalYazici> SanalYazici::baslat(const std::string& dizin, const std::string& kip,
                                        int64_t hiz, std::vector<std::string> ekler) {
     SanalYazici y(dizin);
-    const std::string cikti = dizin + "/sanal-yazici.txt";
-    std::vector<std::string> arg = {ZENTRIK_SANAL_YAZICI, "-adres", "127.0.0.1:0", "-dizin",
-                                    y.isDizini(),         "-kip",   kip,           "-hiz",
-                                    std::to_string(hiz)};
+    const std::string adresDosyasi = dizin + "/sanal-yazici-adres.txt";
+    std::vector<std::string> arg = {
+        ZENTRIK_SANAL_YAZICI, "-adres",         "127.0.0.1:0", "-dizin",
+        y.isDizini(),         "-kip",           kip,           "-hiz",
+        std::to_string(hiz),  "-adres-dosyasi", adresDosyasi,  "-kayit-dosyasi",
+        y.kayitDosyasi()};
     arg.insert(arg.end(), ekler.begin(), ekler.end());
-    Surec s = DENE(Surec::baslat(arg, ortamIle({}), cikti));
-    y.port_ = DENE(sayiyiBekle(s, cikti, std::regex(R"(sanal-yazici 127\.0\.0\.1:(\d+) adresinde)"),
-                               kBaslamaSiniri));
+    auto [s, p] = DENE(dinleyeniBaslat(arg, adresDosyasi, dizin + "/sanal-yazici.txt"));
     y.surec_ = std::move(s);
+    y.port_ = p;
     return y;
+}
+
+Sonuc<std::vector<YaziciBaglantisi>> SanalYazici::baglantilar() const {
+    std::vector<YaziciBaglantisi> b;
+    std::istringstream satirlar(dosyaIcerigi(kayitDosyasi()));
+    for (std::string satir; std::getline(satirlar, satir);) {
+        if (satirlar.eof()) break;  // a line still being written
+        const JsonDeger d = DENE(JsonDeger::coz(satir));
+        const std::optional<int64_t> no = d["no"].tamsayi();
+        const std::optional<std::string> ariza = d["ariza"].metin();
+        if (!no || !ariza) return hataDon(Hata("baglanti kaydi anlasilamadi: " + satir));
+        b.push_back({static_cast<int>(*no), *ariza});
+    }
+    return b;
 }
 
 std::vector<std::string> SanalYazici::isDosyalari(const std::string& uzanti) const {

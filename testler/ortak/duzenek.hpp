@@ -32,8 +32,8 @@ struct IsSonucu {
 
 class DenemeSunucusu {
   public:
-    // State file and console output go into `dizin`; `ekler` go on the
-    // command line after the others.
+    // State file, address file and console output go into `dizin`; `ekler`
+    // go on the command line after the others.
     static Sonuc<DenemeSunucusu> baslat(const std::string& dizin,
                                         std::chrono::milliseconds kira = 60s,
                                         std::vector<std::string> ekler = {});
@@ -41,12 +41,11 @@ class DenemeSunucusu {
     std::string adres() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // SIGTERM, and waits until it has gone.
     Hata durdur();
-    // What it wrote on its console in its latest start.
-    std::string cikti() const;
     // On the same port with the same state file.
     Hata yenidenBaslat();
 
-    // Its "/yonetim/" endpoints: codes, jobs, lists, dropped results, cancelled tokens.
+    // Its "/yonetim/" endpoints: codes, jobs, lists, counters, dropped results,
+    // cancelled tokens.
     deneme::YonetimIstemcisi yonetim() const { return deneme::YonetimIstemcisi(port_); }
     // One of the lists: "ajanlar", "yazicilar", "isler", "sonuclar".
     Sonuc<JsonDeger> liste(const std::string& ne) const;
@@ -70,6 +69,12 @@ class DenemeSunucusu {
     std::optional<Surec> surec_;
 };
 
+// A connection the printer has ended, as its record names it.
+struct YaziciBaglantisi {
+    int no = 0;         // the number of its job files
+    std::string ariza;  // the fault it got, or "yok"
+};
+
 class SanalYazici {
   public:
     // "oku", "okuma" or "yavas" (with `hiz` bytes a second); jobs go into
@@ -82,12 +87,15 @@ class SanalYazici {
     std::string isDizini() const { return dizin_ + "/isler"; }
     // The job files with this extension (".bin", ".png", ".txt"), in order.
     std::vector<std::string> isDosyalari(const std::string& uzanti) const;
-    // What it printed: one paragraph per finished job.
+    // The connections it has ended, in the order they ended.
+    Sonuc<std::vector<YaziciBaglantisi>> baglantilar() const;
+    // What it printed, for a failure's message.
     std::string cikti() const { return dosyaIcerigi(dizin_ + "/sanal-yazici.txt"); }
     pid_t pid() const { return surec_->pid(); }
 
   private:
     explicit SanalYazici(std::string dizin) : dizin_(std::move(dizin)) {}
+    std::string kayitDosyasi() const { return dizin_ + "/sanal-yazici-baglantilar.jsonl"; }
 
     std::string dizin_;
     int port_ = 0;

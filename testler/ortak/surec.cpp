@@ -127,6 +127,20 @@ Sonuc<int> sayiyiBekle(Surec& s, const std::string& ciktiDosyasi, const std::reg
     return std::stoi(m[1].str());
 }
 
+Sonuc<std::string> adresiBekle(Surec& s, const std::string& adresDosyasi,
+                               const std::string& ciktiDosyasi, std::chrono::milliseconds sinir) {
+    std::string adres;
+    kosuluBekle(
+        [&] {
+            adres = dosyaIcerigi(adresDosyasi);
+            return !adres.empty() || !s.calisiyor();
+        },
+        sinir);
+    if (!adres.ends_with('\n')) return hataDon(Hata("baslamadi: " + dosyaIcerigi(ciktiDosyasi)));
+    adres.pop_back();
+    return adres;
+}
+
 std::vector<std::string> ortamIle(const std::vector<std::string>& ekler) {
     std::vector<std::string> ortam;
     for (char** e = environ; *e != nullptr; ++e) {

@@ -62,6 +62,12 @@ Sonuc<KomutSonucu> komutCalistir(const std::vector<std::string>& argumanlar,
 Sonuc<int> sayiyiBekle(Surec& s, const std::string& ciktiDosyasi, const std::regex& satir,
                        std::chrono::milliseconds sinir);
 
+// Waits up to `sinir` for the file in which a program names the address it
+// listens on once it does (written whole, through a rename); the address, or
+// the program's output when it ended or wrote none.
+Sonuc<std::string> adresiBekle(Surec& s, const std::string& adresDosyasi,
+                               const std::string& ciktiDosyasi, std::chrono::milliseconds sinir);
+
 // The process's environment, with `ekler` ("AD=deger") put in place of the
 // variables of the same names.
 std::vector<std::string> ortamIle(const std::vector<std::string>& ekler);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ajan/gunluk_metinleri.hpp"
 #include "temel/dosya.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/kullanim_metni.hpp"
@@ -43,7 +44,7 @@ std::string hamGovde(size_t boyut) {
     return g;
 }
 
-size_t satirSayisi(const std::string& metin, const std::string& aranan) {
+size_t satirSayisi(const std::string& metin, std::string_view aranan) {
     size_t n = 0;
     for (size_t i = metin.find(aranan); i != std::string::npos; i = metin.find(aranan, i + 1)) ++n;
     return n;
@@ -120,7 +121,7 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
     Sonuc<Surec> eslesmisAjan(std::string& ajanId) {
         const std::string kod = DENE(sunucu_->yonetim().kod());
         Surec a = DENE(ajanBaslat({"-sunucu", sunucu_->adres(), "-kod", kod, "-bekle", "1"}));
-        if (!kosuluBekle([&] { return gunlukte("yazici listesi bildiril"); }, kSinir)) {
+        if (!kosuluBekle([&] { return gunlukte(yazicilarBildirildiMetni); }, kSinir)) {
             return hataDon(Hata("ajan calismaya baslamadi: " + cikti() + gunluk()));
         }
         const JsonDeger ayar = DENE(JsonDeger::coz(dosyaIcerigi(ayarDosyasi())));
@@ -137,7 +138,7 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         // dead request.
         std::this_thread::sleep_for(2s);
         Surec a = DENE(ajanBaslat({"-sessiz", "-bekle", "1"}));
-        if (!kosuluBekle([&] { return satirSayisi(gunluk(), "yazici listesi bildirildi") == 2; },
+        if (!kosuluBekle([&] { return satirSayisi(gunluk(), yazicilarBildirildiMetni) == 2; },
                          kSinir)) {
             return hataDon(Hata("sessiz ajan calismaya baslamadi: " + cikti() + gunluk()));
         }
@@ -162,8 +163,13 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         EXPECT_TRUE(k) << k.error().metin();
     }
 
-    bool gunlukte(const std::string& metin) const {
+    bool gunlukte(std::string_view metin) const {
         return gunluk().find(metin) != std::string::npos;
+    }
+
+    // The log's last line says the agent stopped as it was asked to.
+    static bool durduruldu(const std::string& gunlukMetni) {
+        return gunlukMetni.ends_with(" " + std::string(durdurulduMetni) + "\n");
     }
 
     // Interrupts the agent the way Ctrl+C does and gives its exit code.
@@ -188,7 +194,9 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
                 kSinir)) {
             return hataDon(Hata("yazici ilk baytlari almadi: " + gunluk()));
         }
-        if (gunlukte(" basildi: ")) return hataDon(Hata("baski durmadan once bitti: " + gunluk()));
+        if (!y.isDosyalari(".txt").empty()) {
+            return hataDon(Hata("baski durmadan once bitti: " + gunluk()));
+        }
         return id;
     }
 
@@ -201,7 +209,7 @@ class UctanUca : public ::testing::TestWithParam<std::string> {
         EXPECT_TRUE((*sonuc)->basildi);
         const std::string g = gunluk();
         EXPECT_NE(g.find("is " + id + " (baski) basildi: 458752 bayt, "), std::string::npos) << g;
-        EXPECT_TRUE(g.ends_with(" durduruldu\n")) << g;
+        EXPECT_TRUE(durduruldu(g)) << g;
         ASSERT_TRUE(kosuluBekle([&] { return y.isDosyalari(".txt").size() == 1; }, kSinir));
         EXPECT_EQ(dosyaIcerigi(y.isDosyalari(".bin")[0]), govde);
     }
@@ -216,7 +224,7 @@ TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullan
     ASSERT_TRUE(kod) << kod.error().metin();
     auto ajan = ajanBaslat({"-sunucu", sunucu_->adres(), "-kod", *kod, "-bekle", "1"});
     ASSERT_TRUE(ajan) << ajan.error().metin();
-    ASSERT_TRUE(kosuluBekle([&] { return gunlukte("yazici listesi bildirildi ("); }, kSinir))
+    ASSERT_TRUE(kosuluBekle([&] { return gunlukte(yazicilarBildirildiMetni); }, kSinir))
         << cikti() << gunluk();
 
     // Nothing asked: both values came from the command line. The log
@@ -255,7 +263,7 @@ TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullan
         EXPECT_TRUE(std::filesystem::exists(dizin_.yol("xdg/autostart/zentrik-ajan.desktop")));
     }
     EXPECT_EQ(kes(*ajan), 0);
-    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
     // The test prefix has no notification area: one line says so, whatever
     // the number of state changes, and the run goes on without the icon.
     if (!linux()) {
@@ -267,8 +275,8 @@ TEST_P(UctanUca, IlkCalistirmaEslesirAyarlariSaklarVeSonrakiBaslangiclardaKullan
     // Settings present: -kod is ignored and the stored ones are used.
     auto ikinci = ajanBaslat({"-kod", "kullanilmayan", "-bekle", "1"});
     ASSERT_TRUE(ikinci) << ikinci.error().metin();
-    ASSERT_TRUE(kosuluBekle([&] { return satirSayisi(gunluk(), "yazici listesi bildirildi") == 2; },
-                            kSinir))
+    ASSERT_TRUE(
+        kosuluBekle([&] { return satirSayisi(gunluk(), yazicilarBildirildiMetni) == 2; }, kSinir))
         << gunluk();
     EXPECT_EQ(kes(*ikinci), 0);
     EXPECT_EQ(satirSayisi(cikti(), "Kuruldu."), 1u);
@@ -355,9 +363,7 @@ TEST_P(UctanUca, OnaylanmayanSonuclaYenidenVerilenIsIkinciKezBasilmaz) {
     const std::string govde = hamGovde(1000);
     auto id = sunucu_->yonetim().isEkle(ajanId, y->hedef(), "HAM", govde);
     ASSERT_TRUE(id) << id.error().metin();
-    const std::string tekrar = "is " + *id +
-                               " (baski) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
-                               "bildiriliyor";
+    const std::string tekrar = "is " + *id + " (baski) " + std::string(basilmistiMetni);
     ASSERT_TRUE(kosuluBekle([&] { return gunlukte(tekrar); }, 40s)) << gunluk();
     // Taken from now on: the retry of this second delivery gets through.
     ASSERT_FALSE(sunucu_->yonetim().sonuclariDusur(0));
@@ -409,13 +415,7 @@ TEST_P(UctanUca, SunucuDurupYenidenBaslayincaAjanGeriCekilirSonraIsiBasar) {
     ASSERT_TRUE(ajan) << ajan.error().metin();
 
     ASSERT_FALSE(sunucu_->durdur());
-    ASSERT_TRUE(kosuluBekle(
-        [&] {
-            return std::regex_search(gunluk(),
-                                     std::regex("sunucuya ulasilamadi \\(.+\\); 1s sonra yeniden"));
-        },
-        kSinir))
-        << gunluk();
+    ASSERT_TRUE(kosuluBekle([&] { return gunlukte(ulasilamadiMetni); }, kSinir)) << gunluk();
     const Hata h = sunucu_->yenidenBaslat();
     ASSERT_FALSE(h) << h.metin();
 
@@ -512,7 +512,7 @@ TEST_P(UctanUca, IkinciBaslangicTekSatirlaCikarIlkiCalismayaDevamEder) {
         EXPECT_TRUE(std::regex_match(ikinci->cikti, satir)) << ikinci->cikti;
     }
     EXPECT_EQ(dosyaIcerigi(ayarDosyasi()), ayar);
-    EXPECT_EQ(satirSayisi(gunluk(), " basladi; "), 1u) << gunluk();
+    EXPECT_EQ(satirSayisi(gunluk(), basladiMetni), 1u) << gunluk();
 
     // Another settings folder is another agent, beside the first.
     auto baska = ajanBaslat({"-bekle", "1"}, "baska-cikti.txt", baskaDizin);
@@ -529,7 +529,7 @@ TEST_P(UctanUca, IkinciBaslangicTekSatirlaCikarIlkiCalismayaDevamEder) {
     EXPECT_TRUE(ilk->calisiyor());
     EXPECT_EQ(kes(*baska), 0);
     EXPECT_EQ(kes(*ilk), 0);
-    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
 }
 
 TEST_P(UctanUca, DurdurYavasBaskiyiBitirirSonucuBildirirVeIkisiDeCikis0Verir) {
@@ -621,7 +621,7 @@ TEST_P(OturumSonu, ReddedilenOturumSonuAjaniDurdurmaz) {
     ASSERT_TRUE(r->bitisiBekle(kSinir));
     EXPECT_EQ(oturumuKapat(), 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
     EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
-    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
 }
 
 TEST_P(OturumSonu, IsYokkenCikis0Verir) {
@@ -630,7 +630,7 @@ TEST_P(OturumSonu, IsYokkenCikis0Verir) {
     ASSERT_TRUE(ajan) << ajan.error().metin();
     EXPECT_EQ(oturumuKapat(), 0) << dosyaIcerigi(dizin_.yol("wineboot.txt"));
     EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
-    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
 }
 
 // The notification-area icon, on Windows only: the agent's prefix draws
@@ -742,7 +742,7 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
     // reason that the log gives.
     const auto durdu = std::chrono::steady_clock::now();
     ASSERT_FALSE(sunucu_->durdur());
-    const std::regex satir("sunucuya ulasilamadi \\((.+)\\); \\S+ sonra yeniden");
+    const std::regex satir(std::string(ulasilamadiMetni) + " \\((.+)\\); ");
     std::string g;  // what `neden` points into
     std::smatch neden;
     ASSERT_TRUE(kosuluBekle(
@@ -778,7 +778,7 @@ TEST_P(Tepsi, SimgeDurumuGosterirMenusuDurumuAcarVeAjaniBitirir) {
     h = menudenSec(*simge, {"yukari", "giris"});
     ASSERT_FALSE(h) << h.metin();
     EXPECT_EQ(ajan->bitisiBekle(kSinir), 0) << gunluk();
-    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
     EXPECT_TRUE(kosuluBekle(
         [&] {
             const auto s = ekran_->simge();
@@ -984,7 +984,7 @@ class Paket : public UctanUca {
             return hataDon(Hata("kurulum " + std::to_string(cikis) + ": " +
                                 dosyaIcerigi(dizin_.yol("kurulum.log"))));
         }
-        if (!kosuluBekle([&] { return gunlukte("yazici listesi bildirildi"); }, kSinir)) {
+        if (!kosuluBekle([&] { return gunlukte(yazicilarBildirildiMetni); }, kSinir)) {
             return hataDon(Hata("kurulan ajan calismaya baslamadi: " + gunluk()));
         }
         const JsonDeger ayar = DENE(JsonDeger::coz(dosyaIcerigi(ayarDosyasi())));
@@ -1071,12 +1071,12 @@ TEST_P(Paket, YukseltmeElindekiIsiBitirirAyniAjanlaDevamEderEskiPaketReddedilir)
     ASSERT_TRUE(kosuluBekle([&] { return y->isDosyalari(".txt").size() == 1; }, kSinir));
     EXPECT_TRUE(dosyaIcerigi(y->isDosyalari(".bin").at(0)) == govde);
 
-    ASSERT_TRUE(kosuluBekle([&] { return satirSayisi(gunluk(), " basladi; ") == 2; }, kSinir))
+    ASSERT_TRUE(kosuluBekle([&] { return satirSayisi(gunluk(), basladiMetni) == 2; }, kSinir))
         << gunluk();
     const std::string g = gunluk();
-    EXPECT_LT(g.find("is " + *id + " (baski) basildi: 458752 bayt, "), g.find(" durduruldu\n"))
-        << g;
-    EXPECT_LT(g.find(" durduruldu\n"), g.rfind(" basladi; ")) << g;
+    const size_t durdu = g.find(" " + std::string(durdurulduMetni) + "\n");
+    EXPECT_LT(g.find("is " + *id + " (baski) basildi: 458752 bayt, "), durdu) << g;
+    EXPECT_LT(durdu, g.rfind(basladiMetni)) << g;
     EXPECT_EQ(calisanAjanlar(), std::vector<std::string>{windowsProgrami() + " --sessiz"});
     EXPECT_EQ(dosyaIcerigi(ayarDosyasi()), ayar);
     auto ajanlar = sunucu_->liste("ajanlar");
@@ -1106,7 +1106,7 @@ TEST_P(Paket, KaldirmaAjaniDurdururProgramiSilerAyarlarKalir) {
     auto cikis = msiexec("/x", msi, "kaldirma.log");
     ASSERT_TRUE(cikis) << cikis.error().metin();
     EXPECT_EQ(*cikis, 0) << dosyaIcerigi(dizin_.yol("kaldirma.log"));
-    EXPECT_TRUE(gunluk().ends_with(" durduruldu\n")) << gunluk();
+    EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
     EXPECT_TRUE(calisanAjanlar().empty());
     EXPECT_FALSE(std::filesystem::exists(program()));
     EXPECT_FALSE(std::filesystem::exists(baslatMenusu()));
