@@ -16,9 +16,11 @@
 namespace zentrik {
 namespace {
 
-// How long one curl_multi_poll may sleep when nothing happens; a
-// cancellation wakes it earlier, and curl's own timers cut it for the deadline.
-constexpr int kUyanmaAraligiMs = 1000;
+// One curl_multi_poll waits for as long as curl lets it: curl cuts the wait
+// at its own next timer (the deadline is the transfer's limit there), and a
+// cancellation wakes it. A shorter limit would only wake an idle agent for
+// nothing, some 25 times in each long poll.
+constexpr int kSinirsizBeklemeMs = std::numeric_limits<int>::max();
 
 // Its result is not needed here: after a failed global init the easy and multi
 // handles cannot be made either, and every request reports that.
@@ -148,7 +150,7 @@ class CurlIstemci final : public HttpIstemci {
             }
             if (calisan == 0) return {};
             DENE(b.hata());
-            if (CURLMcode m = curl_multi_poll(multi_, nullptr, 0, kUyanmaAraligiMs, nullptr);
+            if (CURLMcode m = curl_multi_poll(multi_, nullptr, 0, kSinirsizBeklemeMs, nullptr);
                 m != CURLM_OK) {
                 return Hata(curl_multi_strerror(m));
             }

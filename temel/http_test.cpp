@@ -217,7 +217,11 @@ TEST(Http, IptalBekleyenIstegiHemenBitirir) {
     // before a slow (sanitized, busy) run has even sent it.
     std::promise<void> geldi;
     s.tut("/bekle", [&] { geldi.set_value(); });
+    s.yanitla("/a", 200, "1");
     auto istemci = yeniHttpIstemci();
+    // On a connection already open, so that no timer of setting one up is left
+    // to end the wait: nothing but the cancellation can.
+    ASSERT_TRUE(test::al(*istemci, Baglam::kok(), getIstegi(s.adres() + "/a")));
     const Baglam b = Baglam::kok().sureyle(60s);
     std::chrono::steady_clock::time_point iptalAni;
     std::thread iptalci([&, geldiMi = geldi.get_future()] {
@@ -237,7 +241,7 @@ TEST(Http, IptalBekleyenIstegiHemenBitirir) {
     auto sonra = istemci->gonder(b, getIstegi(s.adres() + "/a"));
     ASSERT_FALSE(sonra);
     EXPECT_TRUE(sonra.error().iceriyor(errIptalEdildi));
-    EXPECT_EQ(s.istekler().size(), 1u);
+    EXPECT_EQ(s.istekler().size(), 2u);
 }
 
 }  // namespace
