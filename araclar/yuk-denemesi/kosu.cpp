@@ -485,8 +485,11 @@ bool Kosu::bostaRaporu() {
     satir("ajan CPU", sayi(saatlik, 3) + " s / saat");
     satir("ajan bellegi (RSS / ozel)",
           mb(son_.rssKb) + " / " + ozel(son_) + (a_.wine ? " (Wine'in kendi bellegi dahil)" : ""));
-    bool tuttu = hedef(saatlik < 1.0, "bosta saatte 1 CPU saniyesinden az");
-    if (!a_.wine) tuttu &= hedef(son_.ozelKb < 4096, "bosta ozel bellek 4 MB'tan az");
+    // Wine's own threads wake on their own clock, so the Windows program has
+    // the looser goal.
+    if (a_.wine) return hedef(saatlik < 1.0, "bosta saatte 1 CPU saniyesinden az");
+    bool tuttu = hedef(saatlik < 0.2, "bosta saatte 0.2 CPU saniyesinden az");
+    tuttu &= hedef(son_.ozelKb < 4096, "bosta ozel bellek 4 MB'tan az");
     return tuttu;
 }
 
