@@ -340,10 +340,7 @@ void JsonSozcukleyici::yalnizVekiliBosalt() {
 }
 
 Hata JsonSozcukleyici::hamiBosalt() {
-    if (kip_ == JsonKipi::kati) {
-        if (!utf8_.gecerli()) return sozdizimi("gecersiz utf-8");
-        utf8_ = {};
-    }
+    if (kip_ == JsonKipi::kati && !utf8_.gecerli()) return sozdizimi("gecersiz utf-8");
     if (ham_.empty()) return {};
     if (kip_ == JsonKipi::hosgoren && !utf8Gecerli(ham_)) ham_ = utf8Onar(ham_);
     // A long string read in one run moves over rather than being copied.
