@@ -17,6 +17,16 @@
 //             string costs no more than the listener keeps of it here too;
 //             the error names the end of the run of plain bytes it is in
 //             (the closing quote or the next escape).
+//
+// A member name repeated in one object, names compared as the reader matches
+// them, has one rule in every reader above the lexer, whatever the mode:
+//   - a record (temel/json.hpp) takes the later value, as the settings file
+//     and the service's replies are read;
+//   - a reader that keeps members by name, the document tree
+//     (temel/json_agac.hpp) and the receipt's object reader, refuses it:
+//     there no choice of one value would be the writer's meaning.
+// The lexer itself keeps no names, so a reply with many members costs it
+// nothing.
 #pragma once
 
 #include <cstddef>

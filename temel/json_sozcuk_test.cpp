@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "temel/json.hpp"
+#include "temel/json_agac.hpp"
+
 // The largest single allocation a thread makes while it counts: a string
 // held whole shows here as one block as long as itself.
 namespace {
@@ -185,6 +188,34 @@ TEST(JsonSozcuk, KatiGecersizUtf8ParcalarArasindaDaYakalanir) {
                     << d.girdi << " " << kesim << " " << parca;
             }
         }
+    }
+}
+
+// One rule for a repeated member name, kept by every reader: a record takes
+// the later value in either mode, the tree refuses the repeat.
+TEST(JsonSozcuk, YinelenenUyeOkuyucularaGore) {
+    const struct {
+        std::string girdi;
+        std::string kayit;  // the record's "ad"
+        std::string agac;   // the tree's error, or its "ad" when it has none
+    } durumlar[] = {
+        {R"({"ad":"a","ad":"b"})", "b", R"(json cozulemedi: bayt 14: uye adi yineleniyor: "ad")"},
+        {R"({"ad":"a","AD":"b"})", "b", R"(json cozulemedi: bayt 14: uye adi yineleniyor: "AD")"},
+        {R"({"ad":"a","ad":null})", "", R"(json cozulemedi: bayt 14: uye adi yineleniyor: "ad")"},
+        {R"({"ad":"a","x":{"ad":"b","aD":1}})", "a",
+         R"(json cozulemedi: bayt 28: uye adi yineleniyor: "aD")"},
+        {R"({"x":{"ad":"b"},"ad":"a","y":[{"ad":1},{"ad":2}]})", "a", "a"},
+    };
+    for (const auto& d : durumlar) {
+        for (const JsonKipi kip : {JsonKipi::kati, JsonKipi::hosgoren}) {
+            std::string ad = "once";
+            const Hata h = jsonCoz(d.girdi, kip, [&](JsonAlanlar& f) { f.metin("ad", ad); });
+            EXPECT_FALSE(h) << d.girdi << ": " << h.metin();
+            EXPECT_EQ(ad, d.kayit) << d.girdi;
+        }
+        const Sonuc<JsonDeger> agac = JsonDeger::coz(d.girdi);
+        EXPECT_EQ(agac ? agac.value()["ad"].metin().value_or("") : agac.error().metin(), d.agac)
+            << d.girdi;
     }
 }
 
