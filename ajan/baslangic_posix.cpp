@@ -2,6 +2,7 @@
 #include "ajan/baslangic.hpp"
 #include "temel/dosya.hpp"
 #include "temel/ortam.hpp"
+#include "temel/urun.hpp"
 
 namespace zentrik {
 
@@ -58,7 +59,9 @@ Hata otomatikBaslatKaydet(const std::string& exeYolu) {
     const std::string girdi =
         "[Desktop Entry]\n"
         "Type=Application\n"
-        "Name=Zentrik Ajan\n"
+        "Name=" +
+        std::string(urunAdi) +
+        "\n"
         "Exec=" +
         execArgumani(exeYolu) +
         " --sessiz\n"

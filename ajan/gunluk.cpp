@@ -27,7 +27,9 @@ void Gunluk::yaz(std::string_view mesaj) {
     std::string satir = takvimMetni(saat_->duvar()) + " ";
     satir.append(mesaj);
     if (mesaj.empty() || mesaj.back() != '\n') satir += '\n';
-    hedef_->Write(satir);
+    // The log is where failures are told; one it cannot write has nowhere
+    // else to go, and the agent goes on without it.
+    static_cast<void>(hedef_->Write(satir));
 }
 
 sinirliDosya::sinirliDosya(std::unique_ptr<Dosya> f, int64_t sinir, int64_t yazilan)

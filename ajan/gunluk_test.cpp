@@ -78,18 +78,18 @@ TEST(SinirliDosya, SiniraEsitToplamBosaltmazFazlasiBosaltir) {
     SahteDosya& f = *sahte;
     sinirliDosya d(std::move(sahte), 10, 0);
     EXPECT_EQ(d.Write("12345").yazilan, 5u);
-    d.Write("67890");
+    EXPECT_EQ(d.Write("67890").yazilan, 5u);
     EXPECT_EQ(f.icerik, "1234567890");
-    d.Write("");
+    EXPECT_EQ(d.Write("").yazilan, 0u);
     EXPECT_EQ(f.icerik, "1234567890");
-    d.Write("a");
+    EXPECT_EQ(d.Write("a").yazilan, 1u);
     EXPECT_EQ(f.icerik, "a");
 
     // Longer than the cap: emptied, then written whole; the next line empties again.
     const std::string uzun(25, 'u');
     EXPECT_EQ(d.Write(uzun).yazilan, 25u);
     EXPECT_EQ(f.icerik, uzun);
-    d.Write("b");
+    EXPECT_EQ(d.Write("b").yazilan, 1u);
     EXPECT_EQ(f.icerik, "b");
     EXPECT_FALSE(d.Close());
     EXPECT_TRUE(f.kapali);
@@ -124,9 +124,9 @@ TEST(SinirliDosya, YarimKalanYazmaSayacaEklenir) {
     EXPECT_EQ(s.yazilan, 4u);
     EXPECT_EQ(s.hata.metin(), "disk dolu");
     f.yazmaSiniri = SIZE_MAX;
-    d.Write("789012");  // 4 + 6 = 10: still within the cap
+    EXPECT_EQ(d.Write("789012").yazilan, 6u);  // 4 + 6 = 10: still within the cap
     EXPECT_EQ(f.icerik, "1234789012");
-    d.Write("x");
+    EXPECT_EQ(d.Write("x").yazilan, 1u);
     EXPECT_EQ(f.icerik, "x");
 }
 

@@ -24,7 +24,9 @@ namespace {
 void satir(Yazar& cikti, std::string_view metin) {
     std::string s(metin);
     s += '\n';
-    cikti.Write(s);
+    // A console that takes no output has no one to tell; the run goes on as
+    // the log records it.
+    static_cast<void>(cikti.Write(s));
 }
 
 // How long -durdur waits for the agent to end. The job in hand still prints
@@ -110,7 +112,8 @@ AjanKunyesi ajanKunyesi(const Ayar& ayar, const std::string& etkinAdres, const s
 }
 
 std::string sor(TamponluOkuyucu& girdi, Yazar& cikti, std::string_view soru) {
-    cikti.Write(soru);
+    // Unseen, the prompt still waits for its answer, as a silent console would.
+    static_cast<void>(cikti.Write(soru));
     return std::string(kirp(girdi.satirOku()));
 }
 

@@ -12,7 +12,7 @@
 
 #include "ajan/ayar.hpp"
 #include "ajan/derleme.hpp"
-#include "ajan/durum.hpp"
+#include "ajan/durum_metni.hpp"
 #include "ajan/gunluk.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/akis.hpp"

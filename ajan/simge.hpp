@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ajan/durum.hpp"
+#include "ajan/durum_gorunumu.hpp"
 
 namespace zentrik {
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ajan/durum.hpp"
+#include "ajan/durum_metni.hpp"
 #include "ajan/gunluk.hpp"
 #include "temel/sinyal.hpp"
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "ajan/durum_gorunumu.hpp"
+#include "ajan/durum_metni.hpp"
 #include "ajan/simge.hpp"
 #include "ajan/tepsi.hpp"
 #include "ajan/tepsi_windows.hpp"

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "temel/urun.hpp"
+
 namespace zentrik {
 
 // The icon menu's commands, as TrackPopupMenu returns them; 0 is no choice.
@@ -16,7 +18,7 @@ HMENU tepsiMenusu();
 
 // The status window's title; a message box of the system's dialog class
 // ("#32770"), its text in the static control 0xFFFF.
-inline constexpr wchar_t durumPenceresiBasligi[] = L"Zentrik Ajan";
+inline constexpr wchar_t durumPenceresiBasligi[] = L"" ZENTRIK_URUN_ADI;
 
 // Shows `metin` (UTF-8) in a message box on a thread of its own, so that no
 // window waits for it to close; false when the thread could not start.

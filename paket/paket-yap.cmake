@@ -8,6 +8,9 @@ file(STRINGS ${BASLIK} surum_satiri REGEX "^#define ZENTRIK_SURUM ")
 file(STRINGS ${BASLIK} paket_satiri REGEX "^#define ZENTRIK_PAKET_SURUMU ")
 string(REGEX REPLACE "^#define ZENTRIK_SURUM \"(.*)\"$" "\\1" surum "${surum_satiri}")
 string(REGEX REPLACE "^#define ZENTRIK_PAKET_SURUMU \"(.*)\"$" "\\1" paket_surumu "${paket_satiri}")
+# The product's name from its one place in the sources.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../temel/urun.hpp urun_satiri REGEX "^#define ZENTRIK_URUN_ADI ")
+string(REGEX REPLACE "^#define ZENTRIK_URUN_ADI \"(.*)\"$" "\\1" urun_adi "${urun_satiri}")
 string(REPLACE "." ";" sayilar ${paket_surumu})
 list(GET sayilar 0 ana)
 list(GET sayilar 1 ara)
@@ -23,7 +26,7 @@ foreach(ad EXE EYLEM)
   file(RELATIVE_PATH goreli_${ad} ${CMAKE_CURRENT_LIST_DIR} ${tam})
 endforeach()
 execute_process(
-  COMMAND wixl -a x64 -D PaketSurumu=${paket_surumu} -D Surum=${surum}
+  COMMAND wixl -a x64 -D UrunAdi=${urun_adi} -D PaketSurumu=${paket_surumu} -D Surum=${surum}
           -D Exe=${goreli_EXE} -D Eylem=${goreli_EYLEM} -D Simge=zentrik-ajan.ico
           -o ${CIKTI} ${wxs}
   RESULT_VARIABLE sonuc OUTPUT_VARIABLE cikti ERROR_VARIABLE cikti)

@@ -9,7 +9,7 @@
 
 namespace zentrik {
 
-struct YazmaSonucu {
+struct [[nodiscard]] YazmaSonucu {
     size_t yazilan = 0;
     Hata hata;
 };

@@ -58,7 +58,9 @@ BayrakKumesi::Bayrak* BayrakKumesi::bul(const std::string& ad) {
     return nullptr;
 }
 
-void BayrakKumesi::yaz(const std::string& metin) { cikti_.Write(metin); }
+// Usage and error texts are for a person; the parse error itself reaches the
+// caller as a value whether or not its text could be shown.
+void BayrakKumesi::yaz(const std::string& metin) { static_cast<void>(cikti_.Write(metin)); }
 
 void BayrakKumesi::kullanimYaz() {
     std::string s = "Usage of " + ad_ + ":\n";

@@ -76,7 +76,7 @@ TEST(Dosya, AcikDosyaninDortIslemi) {
     EXPECT_EQ(dosyaOku(yol).value(), "0123456789ab");
     ASSERT_FALSE(dosya.Truncate(0));
     EXPECT_EQ(dosya.Seek(0, Nereden::Bas).value(), 0);
-    dosya.Write("yeni");
+    EXPECT_EQ(dosya.Write("yeni").yazilan, 4u);
     EXPECT_EQ(dosya.Seek(-1, Nereden::Simdiki).value(), 3);
     EXPECT_FALSE(dosya.Close());
     EXPECT_TRUE(dosya.Close());
@@ -85,7 +85,7 @@ TEST(Dosya, AcikDosyaninDortIslemi) {
     // Opening neither empties nor appends: the position starts at 0.
     auto g = yazmayaAc(yol);
     ASSERT_TRUE(g);
-    (*g)->Write("Y");
+    EXPECT_FALSE((*g)->Write("Y").hata);
     EXPECT_FALSE((*g)->Close());
     EXPECT_EQ(dosyaOku(yol).value(), "Yeni");
 }

@@ -4,8 +4,9 @@
 // JsonCozucu fills them from the text as it arrives, on the one lexer
 // (temel/json_sozcuk.hpp) with its mode's rules. Keys match without regard
 // to ASCII letter case, unknown keys are ignored (their numbers are never
-// converted), a later duplicate wins, null leaves a field empty, and a value
-// of the wrong JSON type is a decode error.
+// converted), a repeated key takes the later value (the rule for repeated
+// names stands in temel/json_sozcuk.hpp), null leaves a field empty, and a
+// value of the wrong JSON type is a decode error.
 //
 //     Ayar a;
 //     Hata h = jsonCoz(metin, JsonKipi::kati, [&](JsonAlanlar& f) {

@@ -1,5 +1,7 @@
 #include "temel/json_agac.hpp"
 
+#include <set>
+
 #include "temel/metin.hpp"
 
 namespace zentrik {
@@ -12,6 +14,7 @@ class JsonDeger::Kurucu final : public JsonDinleyici {
   public:
     Hata nesneBasi() override {
         acik_.push_back(&yeni(JsonTuru::nesne));
+        adlar_.emplace_back();
         return {};
     }
     Hata diziBasi() override {
@@ -20,6 +23,7 @@ class JsonDeger::Kurucu final : public JsonDinleyici {
     }
     Hata nesneSonu() override {
         acik_.pop_back();
+        adlar_.pop_back();
         return {};
     }
     Hata diziSonu() override {
@@ -29,6 +33,11 @@ class JsonDeger::Kurucu final : public JsonDinleyici {
     Hata anahtar(const JsonMetni& ad) override {
         // A cut name would be kept as another name.
         if (ad.kesik) return Hata("uye adi cok uzun");
+        std::string kucuk;
+        for (const char c : ad.deger) kucuk += asciiKucuk(c);
+        if (!adlar_.back().insert(std::move(kucuk)).second) {
+            return Hata("uye adi yineleniyor: " + tirnakla(ad.deger));
+        }
         ad_.assign(ad.deger);
         return {};
     }
@@ -64,6 +73,8 @@ class JsonDeger::Kurucu final : public JsonDinleyici {
     }
 
     std::vector<JsonDeger*> acik_;  // innermost last
+    // The names of each open object in lower case, innermost last.
+    std::vector<std::set<std::string>> adlar_;
     std::string ad_;
 };
 

@@ -28,12 +28,13 @@ enum class JsonTuru : uint8_t { bos, mantiksal, sayi, metin, dizi, nesne };
 
 class JsonDeger {
   public:
-    // A whole text by the strict rules (temel/json_sozcuk.hpp).
+    // A whole text by the strict rules (temel/json_sozcuk.hpp). A member
+    // name repeated in one object, in any letter case, is an error.
     static Sonuc<JsonDeger> coz(std::string_view metin);
 
     JsonTuru tur() const { return tur_; }
-    // The member named `ad` without regard to ASCII letter case (the first
-    // of duplicates), and the element at `sira`. Either is null when there
+    // The member named `ad` without regard to ASCII letter case (a name
+    // repeated so is refused when reading), and the element at `sira`. Either is null when there
     // is none, so lookups chain: d["isler"][0]["id"].
     const JsonDeger& operator[](std::string_view ad) const;
     const JsonDeger& operator[](size_t sira) const;

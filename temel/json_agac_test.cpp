@@ -12,8 +12,8 @@ JsonDeger coz(std::string_view metin) {
 }
 
 TEST(JsonAgaci, UyelerHarfBuyuklugunuGozetmedenVeZincirleBulunur) {
-    const JsonDeger d = coz(R"({"Isler":[{"id":"is-1","ID":"ikinci","teslimSayisi":2,
-        "basildi":false,"x":null}],"isler":"sonraki"})");
+    const JsonDeger d = coz(R"({"Isler":[{"ID":"is-1","teslimSayisi":2,
+        "basildi":false,"x":null}]})");
     EXPECT_EQ(d.tur(), JsonTuru::nesne);
     ASSERT_EQ(d["ISLER"].ogeler().size(), 1u);
     const JsonDeger& is = d["isler"][0];
@@ -37,13 +37,13 @@ TEST(JsonAgaci, UyelerHarfBuyuklugunuGozetmedenVeZincirleBulunur) {
 
 TEST(JsonAgaci, OkunduguGibiYazilir) {
     const std::string metin =
-        R"({"a":[1.5e3,-0,null,true,{},[]],"B":{"ic":"x<\"y\"\u0131"},"a":"tekrar"})";
+        R"({"a":[1.5e3,-0,null,true,{},[]],"B":{"ic":"x<\"y\"\u0131"},"c":"son"})";
     const JsonDeger d = coz(metin);
 
     JsonYazar sik;
     d.yaz(sik);
     EXPECT_EQ(sik.cikti(),
-              R"({"a":[1.5e3,-0,null,true,{},[]],"B":{"ic":"x\u003c\"y\"ı"},"a":"tekrar"})");
+              R"({"a":[1.5e3,-0,null,true,{},[]],"B":{"ic":"x\u003c\"y\"ı"},"c":"son"})");
 
     JsonYazar girintili(true);
     d.yaz(girintili);
@@ -60,7 +60,7 @@ TEST(JsonAgaci, OkunduguGibiYazilir) {
               "  \"B\": {\n"
               "    \"ic\": \"x\\u003c\\\"y\\\"ı\"\n"
               "  },\n"
-              "  \"a\": \"tekrar\"\n"
+              "  \"c\": \"son\"\n"
               "}");
 }
 

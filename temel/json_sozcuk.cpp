@@ -183,11 +183,12 @@ Hata JsonSozcukleyici::metinAdimi(std::string_view parca, size_t& i) {
     konum_ += dizi.size();
     yalnizVekiliBosalt();
     boy_ += dizi.size();
-    // The strict mode must see every byte to judge its UTF-8; the lenient
-    // one keeps no more than it may hand on.
+    // Either mode keeps no more than it may hand on; the strict one sees
+    // every byte on its way past.
+    if (kip_ == JsonKipi::kati) utf8_.besle(dizi);
     const size_t yer =
         deger_.size() + ham_.size() < sinir_ ? sinir_ - deger_.size() - ham_.size() : 0;
-    if (kip_ == JsonKipi::kati || yer >= dizi.size()) {
+    if (yer >= dizi.size()) {
         ham_.append(dizi);
     } else {
         ham_.append(dizi.substr(0, yer));
@@ -308,6 +309,7 @@ Hata JsonSozcukleyici::kapat(bool nesne) {
 void JsonSozcukleyici::tokenBaslat(size_t sinir) {
     deger_.clear();
     ham_.clear();
+    utf8_ = {};
     boy_ = 0;
     sinir_ = sinir;
     kesik_ = false;
@@ -338,11 +340,9 @@ void JsonSozcukleyici::yalnizVekiliBosalt() {
 }
 
 Hata JsonSozcukleyici::hamiBosalt() {
+    if (kip_ == JsonKipi::kati && !utf8_.gecerli()) return sozdizimi("gecersiz utf-8");
     if (ham_.empty()) return {};
-    if (!utf8Gecerli(ham_)) {
-        if (kip_ == JsonKipi::kati) return sozdizimi("gecersiz utf-8");
-        ham_ = utf8Onar(ham_);
-    }
+    if (kip_ == JsonKipi::hosgoren && !utf8Gecerli(ham_)) ham_ = utf8Onar(ham_);
     // A long string read in one run moves over rather than being copied.
     if (deger_.empty() && ham_.size() <= sinir_) {
         deger_.swap(ham_);

@@ -13,7 +13,20 @@
 //   hosgoren  invalid UTF-8 inside strings becomes U+FFFD; once the first
 //             value is complete, the rest of the input is not read.
 //   kati      invalid UTF-8 is an error, and so is anything but white space
-//             after the value.
+//             after the value. The UTF-8 is judged as the bytes arrive, so a
+//             string costs no more than the listener keeps of it here too;
+//             the error names the end of the run of plain bytes it is in
+//             (the closing quote or the next escape).
+//
+// A member name repeated in one object, names compared as the reader matches
+// them, has one rule in every reader above the lexer, whatever the mode:
+//   - a record (temel/json.hpp) takes the later value, as the settings file
+//     and the service's replies are read;
+//   - a reader that keeps members by name, the document tree
+//     (temel/json_agac.hpp) and the receipt's object reader, refuses it:
+//     there no choice of one value would be the writer's meaning.
+// The lexer itself keeps no names, so a reply with many members costs it
+// nothing.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +37,7 @@
 #include <vector>
 
 #include "temel/hata.hpp"
+#include "temel/metin.hpp"
 
 namespace zentrik {
 
@@ -132,7 +146,8 @@ class JsonSozcukleyici {
 
     // The token being read.
     std::string deger_;
-    std::string ham_;  // raw string bytes not yet checked as UTF-8
+    std::string ham_;  // raw string bytes kept, not yet repaired or judged
+    Utf8Denetcisi utf8_;
     uint64_t boy_ = 0;
     size_t sinir_ = 0;
     bool kesik_ = false;

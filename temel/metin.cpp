@@ -139,6 +139,40 @@ bool utf8Gecerli(std::string_view s) {
     return true;
 }
 
+namespace {
+
+// How many bytes at the end of `s` begin a sequence that they do not complete.
+size_t yarimKuyruk(std::string_view s) {
+    for (size_t k = 1; k <= std::min<size_t>(3, s.size()); ++k) {
+        const auto b = static_cast<unsigned char>(s[s.size() - k]);
+        if (!utf8DevamBayti(b)) return utf8DiziUzunlugu(b) > k ? k : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Each piece is judged whole once the sequence left open by the one before
+// is completed from its front; valid pieces cut on sequence bounds make a
+// valid whole, and an invalid one makes the whole invalid.
+void Utf8Denetcisi::besle(std::string_view parca) {
+    if (gecersiz_) return;
+    if (!yarim_.empty()) {
+        const size_t eksik =
+            utf8DiziUzunlugu(static_cast<unsigned char>(yarim_[0])) - yarim_.size();
+        const size_t alinan = std::min(eksik, parca.size());
+        yarim_.append(parca.substr(0, alinan));
+        parca.remove_prefix(alinan);
+        if (alinan < eksik) return;
+        gecersiz_ = !utf8Gecerli(yarim_);
+        yarim_.clear();
+        if (gecersiz_) return;
+    }
+    const size_t kuyruk = yarimKuyruk(parca);
+    gecersiz_ = !utf8Gecerli(parca.substr(0, parca.size() - kuyruk));
+    yarim_.assign(parca.substr(parca.size() - kuyruk));
+}
+
 void utf8Ekle(std::string& o, uint32_t r) {
     if (r < 0x80) {
         o += static_cast<char>(r);

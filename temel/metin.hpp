@@ -21,6 +21,19 @@ int32_t utf8Oku(std::string_view s, size_t& i);
 size_t utf8DiziUzunlugu(unsigned char c);
 bool utf8DevamBayti(unsigned char c);
 bool utf8Gecerli(std::string_view s);
+
+// utf8Gecerli for a text that arrives in pieces, holding no more of it than
+// a sequence cut at a piece's end (at most 3 bytes).
+class Utf8Denetcisi {
+  public:
+    void besle(std::string_view parca);
+    // Whether everything fed so far is valid and ends on a whole sequence.
+    bool gecerli() const { return !gecersiz_ && yarim_.empty(); }
+
+  private:
+    std::string yarim_;  // a sequence that the next piece must complete
+    bool gecersiz_ = false;
+};
 void utf8Ekle(std::string& hedef, uint32_t kodNoktasi);
 // Every invalid byte becomes U+FFFD.
 std::string utf8Onar(std::string_view s);

@@ -8,6 +8,7 @@
 
 #include "temel/sinyal.hpp"
 #include "temel/sistem_windows.hpp"
+#include "temel/urun.hpp"
 #include "temel/winapi_windows.hpp"
 
 namespace zentrik {
@@ -18,6 +19,9 @@ Prosedur<decltype(::ShutdownBlockReasonCreate)> shutdownBlockReasonCreate{
     user32, "ShutdownBlockReasonCreate"};
 Prosedur<decltype(::RegisterWindowMessageW)> registerWindowMessageW{user32,
                                                                     "RegisterWindowMessageW"};
+
+// What Windows shows while the session's end waits for the job in hand.
+constexpr wchar_t bitirmeNedeni[] = L"" ZENTRIK_URUN_ADI L" elindeki isi bitiriyor";
 
 }  // namespace
 
@@ -86,22 +90,22 @@ Bildirimler::Bildirimler(const Baglam& b, std::unique_ptr<OturumPenceresi> pence
     if (pencere_ == nullptr) return;
     const UINT durdurmaIletisi = registerWindowMessageW(durdurmaIletisiAdi);
     const HWND h = pencere_->tutamac();
-    pencere_->aboneOl([this, h, durdurmaIletisi](UINT mesaj, WPARAM w,
-                                                 LPARAM) -> std::optional<LRESULT> {
-        if (mesaj == WM_ENDSESSION && w != FALSE) {
-            durdur();
-            // Asks Windows not to end the process after its few seconds of
-            // grace. Without it (Wine has none) the wait is the same, only
-            // unannounced.
-            static_cast<void>(shutdownBlockReasonCreate(h, L"Zentrik Ajan elindeki isi bitiriyor"));
-            return 0;
-        }
-        if (durdurmaIletisi != 0 && mesaj == durdurmaIletisi) {
-            durdur();
-            return 0;
-        }
-        return std::nullopt;
-    });
+    pencere_->aboneOl(
+        [this, h, durdurmaIletisi](UINT mesaj, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+            if (mesaj == WM_ENDSESSION && w != FALSE) {
+                durdur();
+                // Asks Windows not to end the process after its few seconds of
+                // grace. Without it (Wine has none) the wait is the same, only
+                // unannounced.
+                static_cast<void>(shutdownBlockReasonCreate(h, bitirmeNedeni));
+                return 0;
+            }
+            if (durdurmaIletisi != 0 && mesaj == durdurmaIletisi) {
+                durdur();
+                return 0;
+            }
+            return std::nullopt;
+        });
 }
 
 Bildirimler::~Bildirimler() {

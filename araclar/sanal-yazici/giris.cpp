@@ -14,7 +14,10 @@ using namespace zentrik;
 
 int main(int argc, char** argv) {
     const auto cikti = standartCikti();
-    const auto yaz = [&](const std::string& satir) { cikti->Write(satir + "\n"); };
+    // The console is for a person watching; the printer serves whether or not it shows.
+    const auto yaz = [&](const std::string& satir) {
+        static_cast<void>(cikti->Write(satir + "\n"));
+    };
 
     std::string adres, dizin, kip, arizalar, adresDosyasi, kayitDosyasi;
     int64_t hiz = 0, tohum = 0;

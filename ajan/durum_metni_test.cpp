@@ -1,92 +1,17 @@
-#include "ajan/durum.hpp"
+#include "ajan/durum_metni.hpp"
 
 #include <gtest/gtest.h>
 
-#include <set>
-
-#include "temel/metin.hpp"
 #include "temel/zaman.hpp"
 
 namespace zentrik {
 namespace {
-
-struct GorunumSatiri {
-    const char* ad;
-    DurumBilgisi durum;
-    std::string ipucu;
-};
-
-void PrintTo(const GorunumSatiri& s, std::ostream* os) { *os << s.ad; }
 
 std::vector<Yazici> yazicilar(size_t n) {
     std::vector<Yazici> o;
     for (size_t i = 0; i < n; ++i) o.push_back({"Y" + std::to_string(i), YaziciDurumu::hazir});
     return o;
 }
-
-class DurumGorunumuTest : public ::testing::TestWithParam<GorunumSatiri> {};
-
-TEST_P(DurumGorunumuTest, Ipucu) {
-    const DurumGorunumu g = durumGorunumu(GetParam().durum);
-    EXPECT_EQ(g.ipucu, GetParam().ipucu);
-    EXPECT_LE(utf16ya(g.ipucu).size(), ipucuSiniri);
-}
-
-const std::string uzunHata = "sunucu 503: " + std::string(200, 'x');
-// 127 units: the name and state, ": ", then the error cut to leave room for "…".
-const std::string uzunHataIpucu =
-    "Zentrik Ajan — sunucuya ulaşılamıyor: " + uzunHata.substr(0, 127 - 38 - 1) + "…";
-// U+1F5A8 takes two UTF-16 units: a cut must not split it.
-const std::string yaziciSimgesi = "\xF0\x9F\x96\xA8";
-
-INSTANTIATE_TEST_SUITE_P(
-    Tablo, DurumGorunumuTest,
-    ::testing::Values(
-        GorunumSatiri{"basliyor", {AjanDurumu::basliyor, {}, "", {}}, "Zentrik Ajan — başlıyor"},
-        GorunumSatiri{
-            "hazir", {AjanDurumu::hazir, yazicilar(3), "", {}}, "Zentrik Ajan — hazır, 3 yazıcı"},
-        GorunumSatiri{"hazirYaziciYok",
-                      {AjanDurumu::hazir, yazicilar(0), "", {}},
-                      "Zentrik Ajan — hazır, 0 yazıcı"},
-        GorunumSatiri{"hazirBildirimsiz", {AjanDurumu::hazir, {}, "", {}}, "Zentrik Ajan — hazır"},
-        GorunumSatiri{"yazdiriyor",
-                      {AjanDurumu::yazdiriyor, yazicilar(2), "", {}},
-                      "Zentrik Ajan — yazdırıyor"},
-        GorunumSatiri{
-            "duruyor", {AjanDurumu::duruyor, yazicilar(2), "x", {}}, "Zentrik Ajan — duruyor"},
-        GorunumSatiri{"ulasilamiyorNedensiz",
-                      {AjanDurumu::ulasilamiyor, {}, " \r\n", {}},
-                      "Zentrik Ajan — sunucuya ulaşılamıyor"},
-        GorunumSatiri{"ulasilamiyor",
-                      {AjanDurumu::ulasilamiyor, yazicilar(3), "sunucu 503: bakım", {}},
-                      "Zentrik Ajan — sunucuya ulaşılamıyor: sunucu 503: bakım"},
-        GorunumSatiri{
-            "kontrolKarakterleri",
-            {AjanDurumu::ulasilamiyor, {}, "\tbağlantı\r\nkoptu\x1b[31m \x7f\xc2\x85son\n", {}},
-            "Zentrik Ajan — sunucuya ulaşılamıyor: bağlantı koptu [31m son"},
-        GorunumSatiri{"gecersizBaytlar",
-                      {AjanDurumu::ulasilamiyor,
-                       {},
-                       "a\xff"
-                       "b",
-                       {}},
-                      "Zentrik Ajan — sunucuya ulaşılamıyor: a\xEF\xBF\xBD"
-                      "b"},
-        GorunumSatiri{"uzunHata", {AjanDurumu::ulasilamiyor, {}, uzunHata, {}}, uzunHataIpucu},
-        GorunumSatiri{"tamSigan",
-                      {AjanDurumu::ulasilamiyor, {}, std::string(127 - 38, 'y'), {}},
-                      "Zentrik Ajan — sunucuya ulaşılamıyor: " + std::string(127 - 38, 'y')},
-        GorunumSatiri{
-            "vekilCiftiBolunmez",
-            {AjanDurumu::ulasilamiyor,
-             {},
-             std::string(127 - 38 - 2, 'z') + yaziciSimgesi + "z",
-             {}},
-            "Zentrik Ajan — sunucuya ulaşılamıyor: " + std::string(127 - 38 - 2, 'z') + "…"},
-        GorunumSatiri{
-            "kesimdekiBosluk",
-            {AjanDurumu::ulasilamiyor, {}, std::string(127 - 38 - 2, 'z') + " uzun", {}},
-            "Zentrik Ajan — sunucuya ulaşılamıyor: " + std::string(127 - 38 - 2, 'z') + "…"}));
 
 const AjanKunyesi kunye{"https://ornek.test/zentrik", "ajan-7", "1.4.2", "C:\\Zentrik\\ajan.json",
                         "C:\\Zentrik\\ajan.log"};
@@ -195,16 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Durum: sunucuya ulaşılamıyor: " + std::string(300 - 30 - 1, 'h') + "…\n" +
                         kunyeSatirlari + "Yazıcılar: henüz bildirilmedi\nSon iş: yok"}),
     [](const auto& i) { return std::string(i.param.ad); });
-
-TEST(DurumGorunumu, HerDurumunKendiRengi) {
-    std::set<std::tuple<uint8_t, uint8_t, uint8_t>> renkler;
-    for (const AjanDurumu d : {AjanDurumu::basliyor, AjanDurumu::hazir, AjanDurumu::yazdiriyor,
-                               AjanDurumu::ulasilamiyor, AjanDurumu::duruyor}) {
-        const Renk r = durumGorunumu({d, {}, "", {}}).renk;
-        renkler.insert({r.kirmizi, r.yesil, r.mavi});
-    }
-    EXPECT_EQ(renkler.size(), 5u);
-}
 
 }  // namespace
 }  // namespace zentrik
