@@ -16,6 +16,7 @@ struct GorunumSatiri {
     std::string ipucu;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
 void PrintTo(const GorunumSatiri& s, std::ostream* os) { *os << s.ad; }
 
 std::vector<Yazici> yazicilar(size_t n) {
@@ -106,6 +107,7 @@ struct MetinSatiri {
     std::string metin;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
 void PrintTo(const MetinSatiri& s, std::ostream* os) { *os << s.ad; }
 
 class DurumMetniTest : public ::testing::TestWithParam<MetinSatiri> {};
