@@ -26,6 +26,7 @@
 namespace zentrik {
 
 // The published states in a failure message; found by gtest next to the type.
+// NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
 void PrintTo(const DurumBilgisi& d, std::ostream* os) {
     *os << "{" << static_cast<int>(d.durum) << ", "
         << (d.yazicilar ? std::to_string(d.yazicilar->size()) + " yazici" : "bildirimsiz") << ", \""
@@ -98,6 +99,7 @@ Is isA() {
 // Names a table row in gtest's messages.
 template <class T>
 requires requires(const T& t) { t.ad; }
+// NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
 void PrintTo(const T& satir, std::ostream* os) { *os << satir.ad; }
 
 std::vector<Yanit> tekrar(const Yanit& y, size_t n) { return std::vector<Yanit>(n, y); }

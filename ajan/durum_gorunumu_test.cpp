@@ -15,6 +15,7 @@ struct GorunumSatiri {
     std::string ipucu;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
 void PrintTo(const GorunumSatiri& s, std::ostream* os) { *os << s.ad; }
 
 std::vector<Yazici> yazicilar(size_t n) {

@@ -31,6 +31,7 @@ struct MetinSatiri {
     std::string metin;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
 void PrintTo(const MetinSatiri& s, std::ostream* os) { *os << s.ad; }
 
 class DurumMetniTest : public ::testing::TestWithParam<MetinSatiri> {};

@@ -38,7 +38,7 @@ sinirliDosya::sinirliDosya(std::unique_ptr<Dosya> f, int64_t sinir, int64_t yazi
 YazmaSonucu sinirliDosya::Write(std::string_view veri) {
     if (yazilan_ + static_cast<int64_t>(veri.size()) > sinir_) {
         if (Hata h = f_->Truncate(0)) return {0, h};
-        if (Sonuc<int64_t> konum = f_->Seek(0, Nereden::Bas); !konum) return {0, konum.error()};
+        if (Sonuc<int64_t> konum = f_->Seek(0, Nereden::bas); !konum) return {0, konum.error()};
         yazilan_ = 0;
     }
     YazmaSonucu s = f_->Write(veri);
@@ -66,7 +66,7 @@ Sonuc<AcikGunluk> gunlukAcSinirli(const std::string& dizin, int64_t sinir,
     const int64_t yazilan = baslangicBoyutu(yol, sinir);
     std::unique_ptr<Dosya> f = DENE(yazmayaAc(yol));
     // On a failed seek the file's destructor closes it.
-    DENE(f->Seek(0, Nereden::Son));
+    DENE(f->Seek(0, Nereden::son));
     auto dosya = std::make_shared<sinirliDosya>(std::move(f), sinir, yazilan);
     auto cikis = std::make_shared<CokluYazar>(
         std::initializer_list<std::shared_ptr<Yazar>>{dosya, std::move(konsol)});

@@ -34,8 +34,8 @@ class SahteDosya final : public Dosya {
     }
     Sonuc<int64_t> Seek(int64_t k, Nereden n) override {
         if (seekBozuk) return hataDon(Hata("seek bozuk"));
-        const int64_t taban = n == Nereden::Bas   ? 0
-                              : n == Nereden::Son ? static_cast<int64_t>(icerik.size())
+        const int64_t taban = n == Nereden::bas   ? 0
+                              : n == Nereden::son ? static_cast<int64_t>(icerik.size())
                                                   : static_cast<int64_t>(konum);
         konum = static_cast<size_t>(taban + k);
         return static_cast<int64_t>(konum);

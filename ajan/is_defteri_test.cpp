@@ -52,6 +52,7 @@ struct OkumaSatiri {
     std::string bozukluk;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
 void PrintTo(const OkumaSatiri& s, std::ostream* os) { *os << s.ad; }
 
 class DefterOkuTest : public ::testing::TestWithParam<OkumaSatiri> {};

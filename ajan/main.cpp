@@ -98,8 +98,8 @@ Sonuc<Bayraklar> bayraklariOku(const std::vector<std::string>& argumanlar, Yazar
     k.mantiksal(&b.Sessiz, "sessiz", false, "Konsol penceresini gizle (otomatik baslangic)");
     k.tamsayi(&b.Bekle, "bekle", 25, "Uzun yoklama suresi (saniye)");
     k.tamsayi(&b.BildirimDk, "yazici-bildirim-dk", 5, "Yazici listesi bildirim araligi (dakika)");
-    k.mantiksal(&b.Durdur, "durdur", false, "Calisan ajani durdur (elindeki is bitince)");
-    k.mantiksal(&b.Kur, "kur", false, "Yalnizca eslestir ve cik (kurulum paketi)");
+    k.mantiksal(&b.durdur, "durdur", false, "Calisan ajani durdur (elindeki is bitince)");
+    k.mantiksal(&b.kur, "kur", false, "Yalnizca eslestir ve cik (kurulum paketi)");
     DENE(k.ayristir(argumanlar));
     if (b.Bekle < 1 || b.BildirimDk < 1) {
         return hataDon(Hata("bekle en az 1, yazici-bildirim-dk en az 1 olmali"));
@@ -210,7 +210,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
         satir(*cikti, dizin.error().metin());
         return 1;
     }
-    if (bayraklar->Durdur) return durdurmaKomutu(*dizin, kDurdurmaSiniri, *cikti);
+    if (bayraklar->durdur) return durdurmaKomutu(*dizin, kDurdurmaSiniri, *cikti);
     // Before the settings are read: a second agent would poll with the same
     // token and could print a job that the first one printed.
     Sonuc<std::variant<AjanKilidi, CalisanAjan>> kilit = ajanKilidiAl(*dizin);
@@ -220,7 +220,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     }
     if (const auto* calisan = std::get_if<CalisanAjan>(&*kilit)) {
         satir(*cikti, zatenCalisiyor(*calisan));
-        if (!bayraklar->Sessiz && !bayraklar->Kur) durumunuGoster(*dizin);
+        if (!bayraklar->Sessiz && !bayraklar->kur) durumunuGoster(*dizin);
         return 0;
     }
     const YakalananBildirimler bildirimler = yakala(b, std::get<AjanKilidi>(*kilit).pencereAdi());
@@ -235,7 +235,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
             return 2;
         }
         ayar = kurulum(b, *bayraklar, *konsolGirdisi, *cikti);
-    } else if (ayar && bayraklar->Kur) {
+    } else if (ayar && bayraklar->kur) {
         satir(*cikti, "Ajan zaten eslestirilmis; ayarlar korundu.");
     }
     if (!ayar) {
@@ -243,7 +243,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
         return 1;
     }
     // The installer pairs here and then starts the agent silent on its own.
-    if (bayraklar->Kur) return 0;
+    if (bayraklar->kur) return 0;
     const std::string kayitliAdres = ayar->Sunucu;
     const std::string etkinAdres = bayraklar->Sunucu.empty() ? kayitliAdres : bayraklar->Sunucu;
     if (Hata h = adresDenetle(etkinAdres)) {

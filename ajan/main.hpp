@@ -28,8 +28,8 @@ struct Bayraklar {
     bool Sessiz = false;
     int64_t Bekle = 25;
     int64_t BildirimDk = 5;
-    bool Durdur = false;
-    bool Kur = false;
+    bool durdur = false;
+    bool kur = false;
 };
 
 // Parse errors and the usage listing go to `cikti`.

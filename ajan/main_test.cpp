@@ -97,10 +97,10 @@ TEST_F(Ana, BayraklarVeVarsayilanlar) {
     EXPECT_FALSE(v.Sessiz);
     EXPECT_EQ(v.Bekle, 25);
     EXPECT_EQ(v.BildirimDk, 5);
-    EXPECT_FALSE(v.Durdur);
-    EXPECT_FALSE(v.Kur);
-    EXPECT_TRUE(bayraklariOku({"--durdur"}, b).value().Durdur);
-    EXPECT_TRUE(bayraklariOku({"--kur"}, b).value().Kur);
+    EXPECT_FALSE(v.durdur);
+    EXPECT_FALSE(v.kur);
+    EXPECT_TRUE(bayraklariOku({"--durdur"}, b).value().durdur);
+    EXPECT_TRUE(bayraklariOku({"--kur"}, b).value().kur);
 
     const Bayraklar s =
         bayraklariOku({"--sessiz", "-kod=K", "--sunucu", "https://a/", "-bekle=0x10",

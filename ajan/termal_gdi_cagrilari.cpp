@@ -34,7 +34,7 @@ Hata winTermalHata(std::string_view adim) {
     return Hata("Fiş çizimi başarısız: " + std::string(adim));
 }
 
-termalGdi::termalGdi(std::shared_ptr<termalGdiAPI> api_) : api(std::move(api_)) {}
+termalGdi::termalGdi(std::shared_ptr<termalGdiAPI> islemler) : api(std::move(islemler)) {}
 
 termalGdi::~termalGdi() { Kapat(); }
 

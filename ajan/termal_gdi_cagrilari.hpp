@@ -87,7 +87,7 @@ struct termalFontAnahtari {
 
 class termalGdi final : public termalCizici {
   public:
-    explicit termalGdi(std::shared_ptr<termalGdiAPI> api);
+    explicit termalGdi(std::shared_ptr<termalGdiAPI> islemler);
     ~termalGdi() override;
     termalGdi(const termalGdi&) = delete;
     termalGdi& operator=(const termalGdi&) = delete;

@@ -79,10 +79,10 @@ class KayitGdi : public termalGdiAPI {
     }
 
   private:
-    TermalTutamak secilenBitmap = kIlkBitmap;
-    TermalTutamak secilenFont = kIlkFont;
-    TermalTutamak oncekiBitmap(TermalTutamak yeni) { return std::exchange(secilenBitmap, yeni); }
-    TermalTutamak oncekiFont(TermalTutamak yeni) { return std::exchange(secilenFont, yeni); }
+    TermalTutamak secilenBitmap_ = kIlkBitmap;
+    TermalTutamak secilenFont_ = kIlkFont;
+    TermalTutamak oncekiBitmap(TermalTutamak yeni) { return std::exchange(secilenBitmap_, yeni); }
+    TermalTutamak oncekiFont(TermalTutamak yeni) { return std::exchange(secilenFont_, yeni); }
 };
 
 class TermalGdi : public ::testing::Test {

@@ -178,29 +178,29 @@ class YaziKaynagi {
         return kaynak;
     }
     ~YaziKaynagi() {
-        boyutlar.clear();
-        for (const auto& [anahtar, yuz] : yuzler) FT_Done_Face(yuz);
-        if (kutuphane != nullptr) FT_Done_FreeType(kutuphane);
+        boyutlar_.clear();
+        for (const auto& [anahtar, yuz] : yuzler_) FT_Done_Face(yuz);
+        if (kutuphane_ != nullptr) FT_Done_FreeType(kutuphane_);
     }
 
     Sonuc<std::shared_ptr<YaziBoyu>> boyut(const TermalYuz& yuz, int64_t h, int64_t hucre) {
-        const std::lock_guard<std::mutex> tut(kilit);
+        const std::lock_guard<std::mutex> tut(kilit_);
         const BoyutAnahtari anahtar{yuz.dosya, yuz.indeks, h, hucre};
-        if (auto i = boyutlar.find(anahtar); i != boyutlar.end()) return i->second;
+        if (auto i = boyutlar_.find(anahtar); i != boyutlar_.end()) return i->second;
         auto b = std::make_shared<YaziBoyu>();
         b->yuz = DENE(yuzAc(yuz));
         DENE(olcekle(*b, h, hucre));
         // Every document brings its own geometry; starting over once there
         // are many sizes keeps the memory bounded. Surfaces keep what they hold.
-        if (boyutlar.size() >= kEnCokBoyut) boyutlar.clear();
-        boyutlar.emplace(anahtar, b);
+        if (boyutlar_.size() >= kEnCokBoyut) boyutlar_.clear();
+        boyutlar_.emplace(anahtar, b);
         return b;
     }
 
     // Glyph i with its cell's left edge at x + i × hucre and its top at y.
     Hata ciz(BitmapNesnesi& hedef, YaziBoyu& b, int64_t x, int64_t y, std::u16string_view metin,
              int64_t hucre, uint32_t renk) {
-        const std::lock_guard<std::mutex> tut(kilit);
+        const std::lock_guard<std::mutex> tut(kilit_);
         for (size_t i = 0; i < metin.size(); ++i) {
             const std::vector<GlifSeridi>* glif = DENE(glifGetir(b, metin[i]));
             const int64_t sol = x + static_cast<int64_t>(i) * hucre;
@@ -215,23 +215,23 @@ class YaziKaynagi {
     using BoyutAnahtari = std::tuple<std::string, int, int64_t, int64_t>;
     static constexpr size_t kEnCokBoyut = 16;
 
-    std::mutex kilit;
-    FT_Library kutuphane = nullptr;
-    std::map<std::pair<std::string, int>, FT_Face> yuzler;
-    std::map<BoyutAnahtari, std::shared_ptr<YaziBoyu>> boyutlar;
+    std::mutex kilit_;
+    FT_Library kutuphane_ = nullptr;
+    std::map<std::pair<std::string, int>, FT_Face> yuzler_;
+    std::map<BoyutAnahtari, std::shared_ptr<YaziBoyu>> boyutlar_;
 
     Sonuc<FT_Face> yuzAc(const TermalYuz& yuz) {
-        if (kutuphane == nullptr && FT_Init_FreeType(&kutuphane) != 0) {
-            kutuphane = nullptr;
+        if (kutuphane_ == nullptr && FT_Init_FreeType(&kutuphane_) != 0) {
+            kutuphane_ = nullptr;
             return hataDon(winTermalHata("FT_Init_FreeType"));
         }
         const auto anahtar = std::make_pair(yuz.dosya, yuz.indeks);
-        if (auto i = yuzler.find(anahtar); i != yuzler.end()) return i->second;
+        if (auto i = yuzler_.find(anahtar); i != yuzler_.end()) return i->second;
         FT_Face ft = nullptr;
-        if (FT_New_Face(kutuphane, yuz.dosya.c_str(), yuz.indeks, &ft) != 0) {
+        if (FT_New_Face(kutuphane_, yuz.dosya.c_str(), yuz.indeks, &ft) != 0) {
             return hataDon(winTermalHata("FT_New_Face"));
         }
-        yuzler.emplace(anahtar, ft);
+        yuzler_.emplace(anahtar, ft);
         return ft;
     }
 };
@@ -255,9 +255,9 @@ constexpr TermalTutamak kIlkFont = 2;
 
 class FreetypeGdi final : public termalGdiAPI {
   public:
-    explicit FreetypeGdi(TermalYuzBulFn yuzBul_) : yuzBul(std::move(yuzBul_)) {
-        nesneler.emplace(kIlkBitmap, BitmapNesnesi{1, 1, {kBeyaz}});
-        nesneler.emplace(kIlkFont, FontNesnesi{});
+    explicit FreetypeGdi(TermalYuzBulFn yuzBul) : yuzBul_(std::move(yuzBul)) {
+        nesneler_.emplace(kIlkBitmap, BitmapNesnesi{1, 1, {kBeyaz}});
+        nesneler_.emplace(kIlkFont, FontNesnesi{});
     }
 
     TermalBitmapSonucu Bitmap(int64_t w, int64_t h) override {
@@ -269,15 +269,15 @@ class FreetypeGdi final : public termalGdiAPI {
             return {0, {}, winTermalHata("bitmap belleği")};
         }
         const TermalTutamak t = ekle(std::move(b));
-        return {t, std::get<BitmapNesnesi>(nesneler.at(t)).p, {}};
+        return {t, std::get<BitmapNesnesi>(nesneler_.at(t)).p, {}};
     }
 
     Hata Ciz(TermalTutamak dc, int64_t x, int64_t y, int64_t w, int64_t bant,
              std::u16string_view metin, int64_t hucre, bool ters) override {
         const DcNesnesi* d = bul<DcNesnesi>(dc);
         if (d == nullptr) return winTermalHata("Ciz");
-        BitmapNesnesi& b = std::get<BitmapNesnesi>(nesneler.at(d->bitmap));
-        const FontNesnesi& f = std::get<FontNesnesi>(nesneler.at(d->font));
+        BitmapNesnesi& b = std::get<BitmapNesnesi>(nesneler_.at(d->bitmap));
+        const FontNesnesi& f = std::get<FontNesnesi>(nesneler_.at(d->font));
         if (ters) doldur(b, 0, y, w, bant, kSiyah);
         if (f.boyut == nullptr || metin.empty()) return {};
         return YaziKaynagi::ortak().ciz(b, *f.boyut, x, y, metin, hucre, ters ? kBeyaz : kSiyah);
@@ -286,7 +286,7 @@ class FreetypeGdi final : public termalGdiAPI {
     TermalTutamakSonucu DC() override { return {ekle(DcNesnesi{kIlkBitmap, kIlkFont}), {}}; }
 
     void DCSil(TermalTutamak dc) override {
-        if (bul<DcNesnesi>(dc) != nullptr) nesneler.erase(dc);
+        if (bul<DcNesnesi>(dc) != nullptr) nesneler_.erase(dc);
     }
 
     // Drawing happens at once in memory; there is nothing queued.
@@ -294,7 +294,7 @@ class FreetypeGdi final : public termalGdiAPI {
 
     TermalTutamakSonucu Font(int64_t h, int64_t hucre, bool kalin) override {
         if (h <= 0 || hucre <= 0) return {0, winTermalHata("font")};
-        const Sonuc<TermalYuz> yuz = yuzBul(kalin);
+        const Sonuc<TermalYuz> yuz = yuzBul_(kalin);
         if (!yuz) return {0, yuz.error()};
         Sonuc<std::shared_ptr<YaziBoyu>> boyut = YaziKaynagi::ortak().boyut(*yuz, h, hucre);
         if (!boyut) return {0, boyut.error()};
@@ -305,11 +305,11 @@ class FreetypeGdi final : public termalGdiAPI {
         // Like GDI: default objects stay, and an object still selected into a
         // context is not deleted.
         if (t == kIlkBitmap || t == kIlkFont || bul<DcNesnesi>(t) != nullptr) return;
-        for (const auto& [anahtar, n] : nesneler) {
+        for (const auto& [anahtar, n] : nesneler_) {
             const DcNesnesi* d = std::get_if<DcNesnesi>(&n);
             if (d != nullptr && (d->bitmap == t || d->font == t)) return;
         }
-        nesneler.erase(t);
+        nesneler_.erase(t);
     }
 
     TermalTutamakSonucu Sec(TermalTutamak dc, TermalTutamak t) override {
@@ -321,20 +321,20 @@ class FreetypeGdi final : public termalGdiAPI {
     }
 
   private:
-    TermalYuzBulFn yuzBul;
-    std::unordered_map<TermalTutamak, Nesne> nesneler;
-    TermalTutamak sonraki = kIlkFont + 1;
+    TermalYuzBulFn yuzBul_;
+    std::unordered_map<TermalTutamak, Nesne> nesneler_;
+    TermalTutamak sonraki_ = kIlkFont + 1;
 
     TermalTutamak ekle(Nesne n) {
-        const TermalTutamak t = sonraki++;
-        nesneler.emplace(t, std::move(n));
+        const TermalTutamak t = sonraki_++;
+        nesneler_.emplace(t, std::move(n));
         return t;
     }
 
     template <class T>
     T* bul(TermalTutamak t) {
-        auto i = nesneler.find(t);
-        return i == nesneler.end() ? nullptr : std::get_if<T>(&i->second);
+        auto i = nesneler_.find(t);
+        return i == nesneler_.end() ? nullptr : std::get_if<T>(&i->second);
     }
 };
 

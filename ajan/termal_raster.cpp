@@ -58,19 +58,19 @@ Hata sinirliEkle(std::string& cikti, std::string_view veri, int64_t sinir) {
 // One text line: its band drawn shifted up strip by strip, each strip one block.
 Hata satirBas(termalCizici& cizici, const termalOlcu& olcu, const termalSatir& satir,
               std::string& cikti) {
-    const int64_t W = olcu.GenislikNokta;
-    const int64_t S = olcu.SeritYukseklikNokta;
+    const int64_t w = olcu.GenislikNokta;
+    const int64_t serit = olcu.SeritYukseklikNokta;
     const int64_t bant = satir.Boyut * olcu.SatirAdimNokta;
-    const int64_t hucre = (W / olcu.Sutun) * satir.Boyut;
+    const int64_t hucre = (w / olcu.Sutun) * satir.Boyut;
     const int64_t h = olcu.YaziYukseklikNokta * satir.Boyut;
-    for (int64_t o = 0; o < bant; o += S) {
-        const int64_t satirlar = std::min(S, bant - o);
+    for (int64_t o = 0; o < bant; o += serit) {
+        const int64_t satirlar = std::min(serit, bant - o);
         DENE(cizici.Temizle(satirlar));
         DENE(cizici.SatirCiz(satir, -o, hucre, h, bant));
         const std::span<const uint32_t> p = DENE(cizici.Pikseller());
-        const size_t gereken = static_cast<size_t>(satirlar * W);
+        const size_t gereken = static_cast<size_t>(satirlar * w);
         if (p.size() < gereken) return termalHata("piksel");
-        const std::string blok = DENE(rasterBaytlari(p.first(gereken), W, satirlar));
+        const std::string blok = DENE(rasterBaytlari(p.first(gereken), w, satirlar));
         DENE(sinirliEkle(cikti, blok, olcu.CiktiSiniriBayt));
     }
     return {};
@@ -96,21 +96,21 @@ struct Kapanis {
 
 }  // namespace
 
-Sonuc<std::string> rasterBaytlari(std::span<const uint32_t> pikseller, int64_t W, int64_t H) {
-    if (W < 1 || H < 1 || W % 8 != 0 || W / 8 > 65535 || H > 65535 || W > termalPikselSiniri / H ||
-        pikseller.size() != static_cast<size_t>(W * H)) {
+Sonuc<std::string> rasterBaytlari(std::span<const uint32_t> pikseller, int64_t w, int64_t h) {
+    if (w < 1 || h < 1 || w % 8 != 0 || w / 8 > 65535 || h > 65535 || w > termalPikselSiniri / h ||
+        pikseller.size() != static_cast<size_t>(w * h)) {
         return hataDon(termalHata("raster ölçüsü"));
     }
-    const int64_t satirBayti = W / 8;
-    std::string blok(static_cast<size_t>(8 + satirBayti * H), '\0');
+    const int64_t satirBayti = w / 8;
+    std::string blok(static_cast<size_t>(8 + satirBayti * h), '\0');
     const unsigned char baslik[8] = {0x1D,
                                      0x76,
                                      0x30,
                                      0x00,
                                      static_cast<unsigned char>(satirBayti & 0xFF),
                                      static_cast<unsigned char>(satirBayti >> 8),
-                                     static_cast<unsigned char>(H & 0xFF),
-                                     static_cast<unsigned char>(H >> 8)};
+                                     static_cast<unsigned char>(h & 0xFF),
+                                     static_cast<unsigned char>(h >> 8)};
     std::copy(std::begin(baslik), std::end(baslik), blok.begin());
     bitlereCevir(pikseller, reinterpret_cast<unsigned char*>(blok.data() + 8));
     return blok;

@@ -23,8 +23,8 @@ Hata termalBas(const std::string& hedef, const std::string& govde, const BasmaFn
 // this returns, whatever happened.
 Sonuc<std::string> termalRasterHazirla(termalCizici* cizici, const termalBelge& belge);
 
-// One raster block of W × H pixels; a pixel prints black exactly when its low
+// One raster block of w × h pixels; a pixel prints black exactly when its low
 // 24 bits are zero.
-Sonuc<std::string> rasterBaytlari(std::span<const uint32_t> pikseller, int64_t W, int64_t H);
+Sonuc<std::string> rasterBaytlari(std::span<const uint32_t> pikseller, int64_t w, int64_t h);
 
 }  // namespace zentrik

@@ -107,32 +107,32 @@ TEST(RasterBaytlari, OnlyPureBlackPrintsWhateverTheFourthByte) {
 TEST(RasterBaytlari, MatchesThePixelRuleOnRandomStrips) {
     std::mt19937 uretec(7);
     const auto rastgele = [&] { return static_cast<uint32_t>(uretec()); };
-    for (int64_t W : {8, 16, 24, 40, 576}) {
-        const int64_t H = 5;
-        std::vector<uint32_t> p(static_cast<size_t>(W * H));
+    for (int64_t w : {8, 16, 24, 40, 576}) {
+        const int64_t h = 5;
+        std::vector<uint32_t> p(static_cast<size_t>(w * h));
         for (uint32_t& v : p) v = (rastgele() & 1) ? rastgele() & 0xFF000000 : rastgele() | 0x100;
-        std::string beklenen = bayt({0x1D, 0x76, 0x30, 0x00, static_cast<int>(W / 8), 0, 5, 0});
-        beklenen.resize(static_cast<size_t>(8 + W / 8 * H));
+        std::string beklenen = bayt({0x1D, 0x76, 0x30, 0x00, static_cast<int>(w / 8), 0, 5, 0});
+        beklenen.resize(static_cast<size_t>(8 + w / 8 * h));
         for (size_t i = 0; i < p.size(); ++i) {
             if ((p[i] & 0xFFFFFF) == 0) beklenen[8 + i / 8] |= static_cast<char>(0x80 >> (i % 8));
         }
-        const Sonuc<std::string> blok = rasterBaytlari(p, W, H);
+        const Sonuc<std::string> blok = rasterBaytlari(p, w, h);
         ASSERT_TRUE(blok);
-        EXPECT_EQ(*blok, beklenen) << W;
+        EXPECT_EQ(*blok, beklenen) << w;
     }
 }
 
 TEST(RasterBaytlari, RefusesSizesOutsideTheBlock) {
     const std::vector<uint32_t> p(16);
     struct Durum {
-        int64_t W, H;
+        int64_t w, h;
         size_t n;
     };
     for (Durum d :
          {Durum{8, 65536, 16}, Durum{12, 1, 12}, Durum{16, 1, 15}, Durum{0, 1, 0}, Durum{16, 0, 0},
           Durum{524288, 1, 16}, Durum{16384, 32768, 16}, Durum{-8, -2, 16}}) {
-        SCOPED_TRACE(std::to_string(d.W) + "x" + std::to_string(d.H));
-        const Sonuc<std::string> blok = rasterBaytlari(std::span(p).first(d.n), d.W, d.H);
+        SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h));
+        const Sonuc<std::string> blok = rasterBaytlari(std::span(p).first(d.n), d.w, d.h);
         ASSERT_FALSE(blok);
         EXPECT_EQ(blok.error().metin(), "Termal fiş raster ölçüsü alanı geçersiz");
     }

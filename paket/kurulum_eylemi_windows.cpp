@@ -119,12 +119,14 @@ UINT komutuCalistir(MSIHANDLE kurulum, const wchar_t* ozellikAdi, bool hatadaDur
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the DLL entry zentrik-ajan.wxs names
 extern "C" __declspec(dllexport) UINT __stdcall Eslestir(MSIHANDLE kurulum) {
     return komutuCalistir(kurulum, L"CustomActionData", true);
 }
 
 // An agent that cannot be stopped (or a program file gone missing) must not
 // make the package impossible to remove.
+// NOLINTNEXTLINE(readability-identifier-naming): the DLL entry zentrik-ajan.wxs names
 extern "C" __declspec(dllexport) UINT __stdcall Durdur(MSIHANDLE kurulum) {
     return komutuCalistir(kurulum, L"ZENTRIK_DURDURMA_KOMUTU", false);
 }

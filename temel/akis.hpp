@@ -25,6 +25,7 @@ class Okuyucu {
   public:
     virtual ~Okuyucu() = default;
     // Up to `n` bytes into `tampon`; 0 at the end of input.
+    // NOLINTNEXTLINE(readability-identifier-naming): the byte streams' usual name, as Write
     virtual Sonuc<size_t> Read(char* tampon, size_t n) = 0;
 };
 

@@ -16,7 +16,7 @@ namespace zentrik {
 // Sentinel: the file or directory does not exist.
 extern const Hata errDosyaYok;
 
-enum class Nereden { Bas, Simdiki, Son };
+enum class Nereden { bas, simdiki, son };
 
 // An open file through the four operations the capped log needs, so that a
 // substitute can stand in for it.

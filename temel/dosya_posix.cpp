@@ -51,8 +51,8 @@ class PosixDosya final : public Dosya {
     }
 
     Sonuc<int64_t> Seek(int64_t konum, Nereden nereden) override {
-        const int kaynak = nereden == Nereden::Bas   ? SEEK_SET
-                           : nereden == Nereden::Son ? SEEK_END
+        const int kaynak = nereden == Nereden::bas   ? SEEK_SET
+                           : nereden == Nereden::son ? SEEK_END
                                                      : SEEK_CUR;
         const off_t yeni = ::lseek(fd_, static_cast<off_t>(konum), kaynak);
         if (yeni < 0) return hataDon(sistemHatasi("seek", yol_, errno));

@@ -69,15 +69,15 @@ TEST(Dosya, AcikDosyaninDortIslemi) {
     auto f = yazmayaAc(yol);
     ASSERT_TRUE(f);
     Dosya& dosya = **f;
-    EXPECT_EQ(dosya.Seek(0, Nereden::Son).value(), 10);
+    EXPECT_EQ(dosya.Seek(0, Nereden::son).value(), 10);
     const YazmaSonucu y = dosya.Write("ab");
     EXPECT_EQ(y.yazilan, 2u);
     EXPECT_FALSE(y.hata);
     EXPECT_EQ(dosyaOku(yol).value(), "0123456789ab");
     ASSERT_FALSE(dosya.Truncate(0));
-    EXPECT_EQ(dosya.Seek(0, Nereden::Bas).value(), 0);
+    EXPECT_EQ(dosya.Seek(0, Nereden::bas).value(), 0);
     EXPECT_EQ(dosya.Write("yeni").yazilan, 4u);
-    EXPECT_EQ(dosya.Seek(-1, Nereden::Simdiki).value(), 3);
+    EXPECT_EQ(dosya.Seek(-1, Nereden::simdiki).value(), 3);
     EXPECT_FALSE(dosya.Close());
     EXPECT_TRUE(dosya.Close());
     EXPECT_EQ(dosyaOku(yol).value(), "yeni");

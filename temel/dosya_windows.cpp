@@ -70,8 +70,8 @@ class WindowsDosya final : public Dosya {
     }
 
     Sonuc<int64_t> Seek(int64_t konum, Nereden nereden) override {
-        const DWORD kaynak = nereden == Nereden::Bas   ? FILE_BEGIN
-                             : nereden == Nereden::Son ? FILE_END
+        const DWORD kaynak = nereden == Nereden::bas   ? FILE_BEGIN
+                             : nereden == Nereden::son ? FILE_END
                                                        : FILE_CURRENT;
         LARGE_INTEGER uzaklik{}, yeni{};
         uzaklik.QuadPart = konum;

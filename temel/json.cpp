@@ -12,12 +12,12 @@ using json_ic::Alan;
 using json_ic::Tur;
 
 void JsonAlanlar::metin(std::string_view ad, std::string& hedef) {
-    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Metin, .metin = &hedef});
+    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::metin, .metin = &hedef});
 }
 
 void JsonAlanlar::metin(std::string_view ad, std::string& hedef, uint64_t sinir) {
     alanlar_.push_back(
-        Alan{.ad = std::string(ad), .tur = Tur::Metin, .metin = &hedef, .sinir = sinir});
+        Alan{.ad = std::string(ad), .tur = Tur::metin, .metin = &hedef, .sinir = sinir});
 }
 
 void JsonAlanlar::metin(std::string_view ad, std::string& hedef, uint64_t sinir,
@@ -27,11 +27,11 @@ void JsonAlanlar::metin(std::string_view ad, std::string& hedef, uint64_t sinir,
 }
 
 void JsonAlanlar::mantiksal(std::string_view ad, bool& hedef) {
-    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Mantiksal, .mantiksal = &hedef});
+    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::mantiksal, .mantiksal = &hedef});
 }
 
 void JsonAlanlar::tamsayi(std::string_view ad, int64_t& hedef) {
-    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Tamsayi, .tamsayi = &hedef});
+    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::tamsayi, .tamsayi = &hedef});
 }
 
 void JsonAlanlar::metin(std::string_view ad, std::string& hedef, bool& geldi) {
@@ -50,25 +50,25 @@ void JsonAlanlar::tamsayi(std::string_view ad, int64_t& hedef, bool& geldi) {
 }
 
 void JsonAlanlar::bayt(std::string_view ad, std::string& hedef) {
-    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Bayt, .metin = &hedef});
+    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::bayt, .metin = &hedef});
 }
 
 void JsonAlanlar::bayt(std::string_view ad, std::string& hedef, uint64_t sinir, uint64_t& asanBoy) {
     alanlar_.push_back(Alan{.ad = std::string(ad),
-                            .tur = Tur::Bayt,
+                            .tur = Tur::bayt,
                             .metin = &hedef,
                             .sinir = sinir,
                             .asanBoy = &asanBoy});
 }
 
 void JsonAlanlar::nesneEkle(std::string_view ad, std::function<void(JsonAlanlar*)> f) {
-    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::Nesne, .nesne = std::move(f)});
+    alanlar_.push_back(Alan{.ad = std::string(ad), .tur = Tur::nesne, .nesne = std::move(f)});
 }
 
 void JsonAlanlar::diziEkle(std::string_view ad, std::function<void()> bas,
                            std::function<void(JsonAlanlar&)> oge, bool yalnizIlk) {
     alanlar_.push_back(Alan{.ad = std::string(ad),
-                            .tur = Tur::NesneDizisi,
+                            .tur = Tur::nesneDizisi,
                             .diziBasi = std::move(bas),
                             .diziOgesi = std::move(oge),
                             .yalnizIlk = yalnizIlk});
@@ -105,7 +105,7 @@ class Okuyucu final : public JsonDinleyici {
     Hata mantiksal(bool b) override {
         if (atlaniyor()) return {};
         const Alan* a = alan();
-        if (a == nullptr || a->tur != Tur::Mantiksal) return yanlisTur();
+        if (a == nullptr || a->tur != Tur::mantiksal) return yanlisTur();
         *a->mantiksal = b;
         geldi(*a, true);
         return {};
@@ -114,7 +114,7 @@ class Okuyucu final : public JsonDinleyici {
     Hata sayi(const JsonMetni& m) override {
         if (atlaniyor()) return {};
         const Alan* a = alan();
-        if (a == nullptr || a->tur != Tur::Tamsayi) return yanlisTur();
+        if (a == nullptr || a->tur != Tur::tamsayi) return yanlisTur();
         const std::optional<int64_t> n = m.kesik ? std::nullopt : jsonTamsayisi(m.deger);
         if (!n) return Hata(tirnakli(alanYolu()) + " alani 64 bitlik tamsayi olmali");
         *a->tamsayi = *n;
@@ -125,7 +125,7 @@ class Okuyucu final : public JsonDinleyici {
     Hata metin(const JsonMetni& m) override {
         if (atlaniyor()) return {};
         const Alan* a = alan();
-        if (a != nullptr && a->tur == Tur::Metin) {
+        if (a != nullptr && a->tur == Tur::metin) {
             if (a->asanBoy != nullptr) *a->asanBoy = m.kesik ? m.boy : 0;
             if (m.kesik && a->asanBoy != nullptr) {
                 a->metin->clear();
@@ -139,7 +139,7 @@ class Okuyucu final : public JsonDinleyici {
             geldi(*a, true);
             return {};
         }
-        if (a != nullptr && a->tur == Tur::Bayt) {
+        if (a != nullptr && a->tur == Tur::bayt) {
             if (a->asanBoy != nullptr) *a->asanBoy = m.kesik ? m.boy : 0;
             if (m.kesik) {
                 a->metin->clear();
@@ -177,7 +177,7 @@ class Okuyucu final : public JsonDinleyici {
             ust.dizi->diziOgesi(c.alanlar);
             return {};
         }
-        if (ust.siradaki->tur != Tur::Nesne) return yanlisTur();
+        if (ust.siradaki->tur != Tur::nesne) return yanlisTur();
         Cerceve& c = cerceveler_.emplace_back(Cerceve{.yol = alanYolu()});
         ust.siradaki->nesne(&c.alanlar);
         return {};
@@ -198,7 +198,7 @@ class Okuyucu final : public JsonDinleyici {
             return {};
         }
         const Alan* a = alan();
-        if (a == nullptr || a->tur != Tur::NesneDizisi) return yanlisTur();
+        if (a == nullptr || a->tur != Tur::nesneDizisi) return yanlisTur();
         a->diziBasi();
         cerceveler_.push_back(Cerceve{.yol = alanYolu(), .dizi = a});
         return {};
@@ -249,20 +249,20 @@ class Okuyucu final : public JsonDinleyici {
     static void bosalt(const Alan& a) {
         geldi(a, false);
         switch (a.tur) {
-            case Tur::Metin:
-            case Tur::Bayt:
+            case Tur::metin:
+            case Tur::bayt:
                 a.metin->clear();
                 break;
-            case Tur::Mantiksal:
+            case Tur::mantiksal:
                 *a.mantiksal = false;
                 break;
-            case Tur::Tamsayi:
+            case Tur::tamsayi:
                 *a.tamsayi = 0;
                 break;
-            case Tur::Nesne:
+            case Tur::nesne:
                 a.nesne(nullptr);
                 break;
-            case Tur::NesneDizisi:
+            case Tur::nesneDizisi:
                 a.diziBasi();
                 break;
         }
@@ -276,17 +276,17 @@ class Okuyucu final : public JsonDinleyici {
 
     static const char* turAdi(Tur t) {
         switch (t) {
-            case Tur::Metin:
+            case Tur::metin:
                 return "metin";
-            case Tur::Mantiksal:
+            case Tur::mantiksal:
                 return "true ya da false";
-            case Tur::Tamsayi:
+            case Tur::tamsayi:
                 return "tamsayi";
-            case Tur::Bayt:
+            case Tur::bayt:
                 return "base64 metin";
-            case Tur::Nesne:
+            case Tur::nesne:
                 return "nesne";
-            case Tur::NesneDizisi:
+            case Tur::nesneDizisi:
                 return "nesne dizisi";
         }
         return "";

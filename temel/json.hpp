@@ -37,27 +37,27 @@ namespace json_ic {
 
 class Okuyucu;
 
-enum class Tur { Metin, Mantiksal, Tamsayi, Bayt, Nesne, NesneDizisi };
+enum class Tur { metin, mantiksal, tamsayi, bayt, nesne, nesneDizisi };
 
 struct Alan {
     std::string ad;
     Tur tur;
-    std::string* metin = nullptr;  // Metin, Bayt
-    // Metin, Mantiksal, Tamsayi: whether the member came with a value.
+    std::string* metin = nullptr;  // Tur::metin, Tur::bayt
+    // Tur::metin, Tur::mantiksal, Tur::tamsayi: whether the member came with a value.
     bool* geldi = nullptr;
-    // The longest text kept. Metin: a longer one is an error; Bayt: its length
-    // goes to `asanBoy`.
+    // The longest text kept. Tur::metin: a longer one is an error; Tur::bayt: its
+    // length goes to `asanBoy`.
     uint64_t sinir = UINT64_MAX;
     uint64_t* asanBoy = nullptr;
     bool* mantiksal = nullptr;
     int64_t* tamsayi = nullptr;
-    // Nesne: gives the field a fresh value and, unless it is null (nullptr),
+    // Tur::nesne: gives the field a fresh value and, unless it is null (nullptr),
     // declares the object's fields.
     std::function<void(JsonAlanlar*)> nesne{};
-    // NesneDizisi: empties the list, then adds one element per object.
+    // Tur::nesneDizisi: empties the list, then adds one element per object.
     std::function<void()> diziBasi{};
     std::function<void(JsonAlanlar&)> diziOgesi{};
-    // NesneDizisi: every element after the first is skipped unread.
+    // Tur::nesneDizisi: every element after the first is skipped unread.
     bool yalnizIlk = false;
 };
 

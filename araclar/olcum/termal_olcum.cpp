@@ -37,7 +37,7 @@ void baytIslendi(benchmark::State& s) {
                         static_cast<int64_t>(pikseller().size() * sizeof(uint32_t)));
 }
 
-void RasterBaytlari576x2400(benchmark::State& s) {
+void rasterBaytlari576x2400(benchmark::State& s) {
     const std::span<const uint32_t> p = pikseller();
     const size_t seritPikseli = kGenislik * kSerit;
     for (auto _ : s) {
@@ -49,9 +49,9 @@ void RasterBaytlari576x2400(benchmark::State& s) {
     }
     baytIslendi(s);
 }
-BENCHMARK(RasterBaytlari576x2400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rasterBaytlari576x2400)->Unit(benchmark::kMicrosecond);
 
-void Memcpy576x2400(benchmark::State& s) {
+void memcpy576x2400(benchmark::State& s) {
     const std::vector<uint32_t>& p = pikseller();
     std::vector<uint32_t> hedef(p.size());
     for (auto _ : s) {
@@ -60,7 +60,7 @@ void Memcpy576x2400(benchmark::State& s) {
     }
     baytIslendi(s);
 }
-BENCHMARK(Memcpy576x2400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memcpy576x2400)->Unit(benchmark::kMicrosecond);
 
 // 40 lines on 80 mm paper: sizes 1 to 3, bold, inverse, every alignment and
 // Turkish letters, between an initialising and a cutting raw step.
@@ -85,7 +85,7 @@ std::string kirkSatirlikFis() {
            adimlar + "]}";
 }
 
-void Fis40Satir80mm(benchmark::State& s) {
+void fis40Satir80mm(benchmark::State& s) {
     const std::string govde = kirkSatirlikFis();
     for (auto _ : s) {
         const auto belge = termalBelgeCoz(govde);
@@ -100,7 +100,7 @@ void Fis40Satir80mm(benchmark::State& s) {
         benchmark::DoNotOptimize(baytlar);
     }
 }
-BENCHMARK(Fis40Satir80mm)->Unit(benchmark::kMillisecond);
+BENCHMARK(fis40Satir80mm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zentrik

@@ -10,6 +10,7 @@
 namespace zentrik::sanal {
 namespace {
 
+// NOLINTNEXTLINE(readability-identifier-naming): the bytes' names in ESC/POS manuals
 constexpr char ESC = 0x1b, GS = 0x1d, FS = 0x1c, DLE = 0x10, LF = 0x0a;
 
 // A picture bigger than this is not drawn.

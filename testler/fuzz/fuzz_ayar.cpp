@@ -21,6 +21,7 @@ struct GeciciDosya {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
     static const GeciciDosya dosya;
     if (dosyaYaz(dosya.yol, fuzz::girdi(veri, boyut))) __builtin_trap();

@@ -16,6 +16,7 @@ class Yutucu final : public Yazar {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
     std::vector<std::string> argumanlar(1);
     for (const char c : fuzz::girdi(veri, boyut)) {

@@ -5,6 +5,7 @@
 
 using namespace zentrik;
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
     Sunucu s("https://127.0.0.1", "",
              std::make_unique<fuzz::SabitYanit>(200, fuzz::girdi(veri, boyut)));

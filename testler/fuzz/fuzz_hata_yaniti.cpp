@@ -7,6 +7,7 @@
 
 using namespace zentrik;
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
     if (boyut == 0) return 0;
     constexpr std::array<int, 6> durumlar{400, 403, 404, 409, 500, 503};

@@ -5,6 +5,7 @@
 
 using namespace zentrik;
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
     const Zaman simdi(std::chrono::hours(24 * 365 * 56));
     const DuvarZamani duvar(std::chrono::hours(24 * 365 * 56));

@@ -10,6 +10,7 @@ namespace {
 constexpr int64_t kCiktiSiniri = 64 * 1024;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
     const Sonuc<termalBelge> belge = termalBelgeCoz(fuzz::girdi(veri, boyut));
     if (!belge || belge->Olcu.CiktiSiniriBayt > kCiktiSiniri) return 0;

@@ -41,6 +41,8 @@ struct BuyukKucukHarfsiz {
 
 }  // namespace detail
 
+// What the tests call carries cpp-httplib's own names.
+// NOLINTBEGIN(readability-identifier-naming)
 using Headers = std::multimap<std::string, std::string, detail::BuyukKucukHarfsiz>;
 
 struct Request {
@@ -158,6 +160,8 @@ class Server {
         }
         for (SOCKET s : baglantilar_) shutdown(s, SD_BOTH);
     }
+
+    // NOLINTEND(readability-identifier-naming)
 
   private:
     struct Yol {

@@ -1,0 +1,6 @@
+struct yanlisAd {};
+void YanlisIslev();
+class Sinif {
+  private:
+    int uye = 0;
+};
