@@ -108,10 +108,10 @@ std::string sayaclarYaz(const Sayaclar& s, const ArizaKatmani* ariza) {
         y.anahtar("kiraDisiSonuclar").tamsayi(s.kiraDisiSonuclar);
         y.anahtar("arizalar").dizi([&] {
             if (ariza == nullptr) return;
-            for (const auto& [ad, n] : ariza->sayilar()) {
+            for (const auto& sayi : ariza->sayilar()) {
                 y.nesne([&] {
-                    y.anahtar("ad").metin(ad);
-                    y.anahtar("sayi").tamsayi(n);
+                    y.anahtar("ad").metin(sayi.first);
+                    y.anahtar("sayi").tamsayi(sayi.second);
                 });
             }
         });
