@@ -141,18 +141,6 @@ std::string dosyaBasi(const std::string& yol, size_t boy) {
     return bas;
 }
 
-using Sonuclar = std::map<std::string, test::IsSonucu>;  // by job id
-
-Sonuc<Sonuclar> sonuclariOku(const DenemeSunucusu& s) {
-    const JsonDeger d = DENE(s.liste("sonuclar"));
-    Sonuclar r;
-    for (const JsonDeger& j : d["sonuclar"].ogeler()) {
-        r[j["isId"].metin().value_or("")] = {j["basildi"].mantiksal().value_or(false),
-                                             j["hata"].metin().value_or("")};
-    }
-    return r;
-}
-
 // Paired and in its loop: the service has the agent's first printer report,
 // or put one of its faults on it.
 bool yazicilariBildirdi(const deneme::SunucuSayaclari& s) {
@@ -167,7 +155,7 @@ struct Toplanan {
     bool yazicilarBitti = false;  // every printer connection had ended
     std::optional<int> wineSurecleri;
     std::optional<int> cikis;  // the agent's exit code on Ctrl+C
-    Sonuclar sonuclar;
+    test::Sonuclar sonuclar;
     deneme::SunucuSayaclari sayaclar;
     std::vector<Baglanti> baglantilar;  // of every printer
 };
@@ -334,7 +322,7 @@ Hata Kosu::isleriVer() {
     const auto son = Monoton::now() + sonBekleme;
     while (Monoton::now() < son) {
         if (!ajan_.calisiyor()) return Hata("ajan durdu: " + ajan_.cikti());
-        const Sonuclar s = DENE(sonuclariOku(*sunucu_));
+        const test::Sonuclar s = DENE(sunucu_->sonuclar());
         if (s.size() >= isler_.size()) break;
         std::this_thread::sleep_for(1s);
     }
@@ -462,7 +450,7 @@ Sonuc<Toplanan> Kosu::topla() {
     t.yazicilarBitti = DENE(bekle(bitti, anSiniri));
     if (a_.wine && a_.yenidenBaslat && t.ayakta) t.wineSurecleri = DENE(ajan_.wineSurecSayisi());
     t.cikis = ajan_.kes();
-    t.sonuclar = DENE(sonuclariOku(*sunucu_));
+    t.sonuclar = DENE(sunucu_->sonuclar());
     t.sayaclar = DENE(sunucu_->yonetim().sayaclar());
     DENE(sunucu_->durdur());
     t.baglantilar = DENE(yazicilariOku());

@@ -87,13 +87,21 @@ Sonuc<IsKaydi> DenemeSunucusu::is(const std::string& isId) const {
     return hataDon(Hata("is yok: " + isId));
 }
 
-Sonuc<std::optional<IsSonucu>> DenemeSunucusu::sonuc(const std::string& isId) const {
+Sonuc<Sonuclar> DenemeSunucusu::sonuclar() const {
     const JsonDeger d = DENE(liste("sonuclar"));
+    Sonuclar r;
     for (const JsonDeger& s : d["sonuclar"].ogeler()) {
-        if (s["isId"].metin() != isId) continue;
-        return IsSonucu{s["basildi"].mantiksal().value_or(false), s["hata"].metin().value_or("")};
+        r[s["isId"].metin().value_or("")] = {s["basildi"].mantiksal().value_or(false),
+                                             s["hata"].metin().value_or("")};
     }
-    return std::optional<IsSonucu>();
+    return r;
+}
+
+Sonuc<std::optional<IsSonucu>> DenemeSunucusu::sonuc(const std::string& isId) const {
+    const Sonuclar hepsi = DENE(sonuclar());
+    const auto s = hepsi.find(isId);
+    if (s == hepsi.end()) return std::optional<IsSonucu>();
+    return std::optional(s->second);
 }
 
 Sonuc<IsSonucu> DenemeSunucusu::sonucuBekle(const std::string& isId,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ struct IsSonucu {
     bool basildi = false;
     std::string hata;
 };
+using Sonuclar = std::map<std::string, IsSonucu>;  // by job id
 
 class DenemeSunucusu {
   public:
@@ -50,6 +52,8 @@ class DenemeSunucusu {
     // One of the lists: "ajanlar", "yazicilar", "isler", "sonuclar".
     Sonuc<JsonDeger> liste(const std::string& ne) const;
     Sonuc<IsKaydi> is(const std::string& isId) const;
+    // Every result the service keeps; it keeps one a job.
+    Sonuc<Sonuclar> sonuclar() const;
     // nullopt while the service has no result for the job.
     Sonuc<std::optional<IsSonucu>> sonuc(const std::string& isId) const;
     // Waits up to `sinir` for the job's result.
