@@ -408,8 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
                           1.0,
                           {bakimBekle("2"), bakimBekle("3600")},
                           {3s, 10min},
+                          // Ten minutes on, the printer report is due again.
                           {"sunucu 2s beklenmesini istiyor (Retry-After)",
-                           ulasilamadi(bakimda, "3s"), ulasilamadi(bakimda, "10m0s")}},
+                           ulasilamadi(bakimda, "3s"), ulasilamadi(bakimda, "10m0s"), bildirildi}},
         // A shorter wait than the back-off's changes nothing; a new outage is told again.
         GeriCekilmeSatiri{
             "HerKesintideBirKezSoylenir",

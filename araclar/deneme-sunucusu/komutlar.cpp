@@ -260,7 +260,8 @@ const std::vector<Komut>& komutlar() {
          [](const Secenekler& s, std::ostream&) { return kapan(s); }},
         {"kes", portTanimla,
          [](const Secenekler& s, std::ostream& cikti) -> Hata {
-             cikti << DENE(DENE(istemci(s)).kes()) << " uzun bekleme kesildi\n";
+             const YonetimIstemcisi y = DENE(istemci(s));
+             cikti << DENE(y.kes()) << " uzun bekleme kesildi\n";
              return {};
          }},
     };

@@ -462,14 +462,13 @@ TEST_F(DenemeSunucusu, KapanmaPencereBoyuncaBaglantiAlmaz) {
     ASSERT_FALSE(reddedilen);
     EXPECT_EQ(reddedilen.error(), httplib::Error::Connection);
     EXPECT_LT(std::chrono::steady_clock::now() - bas, 1500ms);
-    httplib::Result geri;
-    while (!geri && std::chrono::steady_clock::now() - bas < 10s) {
+    int geriDurum = 0;
+    while (geriDurum == 0 && std::chrono::steady_clock::now() - bas < 10s) {
         std::this_thread::sleep_for(50ms);
-        geri = yeni.Get("/yonetim/ajanlar");
+        if (auto geri = yeni.Get("/yonetim/ajanlar")) geriDurum = geri->status;
     }
     EXPECT_GE(std::chrono::steady_clock::now() - bas, 1500ms);
-    ASSERT_TRUE(geri);
-    EXPECT_EQ(geri->status, 200);
+    EXPECT_EQ(geriDurum, 200);
     EXPECT_EQ(isBekle(ajan.belirtec)->status, 204);
     EXPECT_EQ(http_->Post("/yonetim/kapan", "{}", "application/json")->status, 400);
 }

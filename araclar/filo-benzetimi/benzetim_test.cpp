@@ -20,13 +20,13 @@ TEST(Benzetim, CekilisizFiloBirlikteHareketEder) {
     EXPECT_EQ(o.hepsi, 1s);
 }
 
-// Retry-After: 15 after the cut: 15, 30, 45, 60, then 76 (16 s of back-off
-// is longer), and every 30 s until 316.
+// The cut itself carries no Retry-After: 1 s, then 15 s each while the
+// back-off is shorter (16, 31, 46), 16 s (62), then 30 s until 302.
 TEST(Benzetim, RetryAfterCekilisizBeklemeleriUzatir) {
     TitresimsizZar zar;
     const Olcum o = benzet({.ajanSayisi = 50, .kesinti = 300s, .yenidenDene = 15s}, zar);
     EXPECT_EQ(o.kesintideIstek, 50 * 12);
-    EXPECT_EQ(o.hepsi, 16s);
+    EXPECT_EQ(o.hepsi, 2s);
 }
 
 // Drawn, the fleet spreads out: none of it comes back later than the

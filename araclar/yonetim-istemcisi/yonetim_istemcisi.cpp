@@ -110,7 +110,8 @@ Hata YonetimIstemcisi::kapan(int64_t sureMs) const {
 }
 
 Sonuc<int64_t> YonetimIstemcisi::kes() const {
-    const JsonDeger d = DENE(JsonDeger::coz(DENE(istek("/yonetim/kes", ""))));
+    const std::string yanit = DENE(istek("/yonetim/kes", ""));
+    const JsonDeger d = DENE(JsonDeger::coz(yanit));
     const std::optional<int64_t> n = d["kesilen"].tamsayi();
     if (!n) return hataDon(Hata("yanit anlasilamadi"));
     return *n;
