@@ -8,6 +8,7 @@
 namespace zentrik::sanal {
 
 // For failures: "veri 12", "soru 1", "kimlik \"abcd\"".
+// NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
 void PrintTo(const AkisOlayi& o, std::ostream* os) {
     switch (o.tur) {
         case AkisOlayi::Tur::baskiVerisi:
