@@ -68,4 +68,18 @@ std::vector<AkisOlayi> KomutAkisi::ekle(std::string_view parca) {
     return olaylar.al();
 }
 
+std::string baskiVerisi(std::string_view is) {
+    std::string veri;
+    size_t i = 0;
+    for (const AkisOlayi& o : KomutAkisi().ekle(is)) {
+        if (o.tur == AkisOlayi::Tur::baskiVerisi) veri.append(is.substr(i, o.bayt));
+        i += o.tur == AkisOlayi::Tur::baskiVerisi   ? o.bayt
+             : o.tur == AkisOlayi::Tur::durumSorusu ? 3
+                                                    : kIslemKimligiBoyu;
+    }
+    // A command cut off by the end, which the printer never acted on.
+    veri.append(is.substr(i));
+    return veri;
+}
+
 }  // namespace zentrik::sanal

@@ -37,4 +37,8 @@ class KomutAkisi {
     size_t atlanacak_ = 0;
 };
 
+// The bytes of a whole stream that go to the print buffer: `is` less the
+// commands the printer answers.
+std::string baskiVerisi(std::string_view is);
+
 }  // namespace zentrik::sanal
