@@ -8,10 +8,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Enough paper for a few receipts of a short run, so that it runs out in
-// the middle of one.
+// Paper for three 40-line receipts (87 KB each), so that it runs out in the
+// middle of the third.
 const std::vector<std::vector<std::string>> durumlar = {
-    {"-durum", "kagit-biter=65536"},
+    {"-durum", "kagit-biter=262144"},
     {"-durum", "kapak-acik"},
     {"-durum", "sessiz"},
 };
