@@ -913,8 +913,9 @@ TEST_F(DonguTest, BaslangicTeslimindeBelirtecReddiDonguyuBitirir) {
     EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
 }
 
-// A stop during the deliveries at start ends them as it ends any wait: what
-// was not acknowledged waits in the journal for the next start.
+// A stop during the deliveries at start ends them as it ends any wait (here
+// the one before the second attempt): what was not acknowledged waits in the
+// journal for the next start.
 TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
     oncekiCalisma([&](IsDefteri& d) {
         for (const char* id : {"A", "B"}) {
@@ -923,7 +924,7 @@ TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
         }
     });
     siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
-    istekte_ = [&](const std::string&) { b_.iptal(); };
+    saat_->beklerken = [&] { b_.iptal(); };
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(istekler(), ElementsAre("POST /ajan/isler/A/sonuc 0s"));
     EXPECT_THAT(satirlar(), ElementsAre("is A sonucu onceki calismadan bildiriliyor",

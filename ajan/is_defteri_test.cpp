@@ -55,8 +55,11 @@ struct OkumaSatiri {
     std::string bozukluk;
 };
 
+// Names a table row in gtest's messages.
+template <class T>
+requires requires(const T& t) { t.ad; }
 // NOLINTNEXTLINE(readability-identifier-naming): the name gtest looks for
-void PrintTo(const OkumaSatiri& s, std::ostream* os) { *os << s.ad; }
+void PrintTo(const T& satir, std::ostream* os) { *os << satir.ad; }
 
 class DefterOkuTest : public ::testing::TestWithParam<OkumaSatiri> {};
 
