@@ -17,6 +17,7 @@
 #include "temel/json.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
+#include "testler/defter_ozeti.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
 #include "testler/sanal_saat.hpp"
@@ -250,17 +251,6 @@ std::string bildirilemedi(const std::string& id, int deneme, const std::string& 
 std::string kaldi(const std::string& id) {
     return "is " + id +
            " sonucu bildirilemedi; is defterinde kaldi, sonraki baslangicta yeniden denenecek";
-}
-
-// "A:elde B:basildi": the entries' ids and states in order.
-std::string ozet(const std::vector<DefterKaydi>& kayitlar) {
-    static const char* const adlar[] = {"elde", "basildi", "basilmadi"};
-    std::string o;
-    for (const DefterKaydi& k : kayitlar) {
-        if (!o.empty()) o += ' ';
-        o += k.id + ":" + adlar[static_cast<int>(k.durum)];
-    }
-    return o;
 }
 
 TEST_F(DonguTest, IlkTurBeklemedenOnceYazicilariBildirir) {
@@ -929,7 +919,7 @@ TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
     EXPECT_THAT(istekler(), ElementsAre("POST /ajan/isler/A/sonuc 0s"));
     EXPECT_THAT(satirlar(), ElementsAre("is A sonucu onceki calismadan bildiriliyor",
                                         bildirilemedi("A", 1, "sunucu 500"), kaldi("A")));
-    EXPECT_EQ(ozet(diskteki()), "A:basildi B:basildi");
+    EXPECT_EQ(test::defterOzeti(diskteki()), "A:basildi B:basildi");
 }
 
 // The journal as the wall clock stood when the agent stopped; then the clock
@@ -964,7 +954,7 @@ TEST_P(DuvarSaatiTest, KalanIsSaatNeOlursaOlsunBirKezBasilir) {
                 ElementsAre(R"({"basildi":false,"hata":"baski sirasinda ajan durdu; is yeniden )"
                             R"(basilmadi","jeton":"j-A"})"));
     EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
-    EXPECT_EQ(ozet(diskteki()), "B:basildi");
+    EXPECT_EQ(test::defterOzeti(diskteki()), "B:basildi");
 }
 
 const std::string eldeyken = "is A: baski sirasinda ajan durdu; is yeniden basilmadi";

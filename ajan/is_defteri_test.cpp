@@ -8,6 +8,7 @@
 #include "ajan/dongu.hpp"
 #include "temel/dosya.hpp"
 #include "testler/bellek_akis.hpp"
+#include "testler/defter_ozeti.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
 #include "testler/sanal_saat.hpp"
@@ -36,17 +37,6 @@ std::string kayit(const std::string& id, const std::string& durum) {
            R"(","kiraMs":0,"an":)" + std::to_string(duvarMs) + "}\n";
 }
 
-// "A:elde B:basildi": the entries' ids and states in order.
-std::string ozet(const std::vector<DefterKaydi>& kayitlar) {
-    static const char* const adlar[] = {"elde", "basildi", "basilmadi"};
-    std::string o;
-    for (const DefterKaydi& k : kayitlar) {
-        if (!o.empty()) o += ' ';
-        o += k.id + ":" + adlar[static_cast<int>(k.durum)];
-    }
-    return o;
-}
-
 struct OkumaSatiri {
     const char* ad;
     std::string metin;
@@ -66,7 +56,7 @@ class DefterOkuTest : public ::testing::TestWithParam<OkumaSatiri> {};
 TEST_P(DefterOkuTest, OkunabileniAlirGerisiniSoyler) {
     const OkumaSatiri& s = GetParam();
     const DefterOkumasi o = defterOku(s.metin, simdi, duvar);
-    EXPECT_EQ(ozet(o.kayitlar), s.kayitlar);
+    EXPECT_EQ(test::defterOzeti(o.kayitlar), s.kayitlar);
     EXPECT_EQ(o.yarimSon, s.yarimSon);
     EXPECT_EQ(o.bozukluk.metin(), s.bozukluk);
 }
@@ -218,11 +208,11 @@ TEST_F(DefterTest, YarimSonKayitAtlanirDosyaDuzeltilir) {
     ASSERT_FALSE(dosyaYaz(yol_, baslik + kayit("A", "elde") + R"({"id":"B","durum":"el)"));
     IsDefteri defter(yol_, b_, gunluk_);
     EXPECT_THAT(satirlar(), ElementsAre("is defterinin son kaydi yarim kalmis, atlandi"));
-    EXPECT_EQ(ozet(defter.kayitlar()), "A:elde");
+    EXPECT_EQ(test::defterOzeti(defter.kayitlar()), "A:elde");
     // Rewritten at once: the next record must not follow the cut one.
     EXPECT_EQ(dosya(), baslik + kayit("A", "elde"));
     ASSERT_FALSE(defter.elde(isi("B", "j-B")));
-    EXPECT_EQ(ozet(diskteki()), "A:elde B:elde");
+    EXPECT_EQ(test::defterOzeti(diskteki()), "A:elde B:elde");
 }
 
 TEST_F(DefterTest, BozukDosyaKenaraAlinirOkunabilenleKalir) {
@@ -237,7 +227,7 @@ TEST_F(DefterTest, BozukDosyaKenaraAlinirOkunabilenleKalir) {
                             "baslatildi"));
     EXPECT_EQ(dosyaOku(yol_ + ".bozuk").value_or(""), bozuk);
     EXPECT_EQ(dosya(), baslik + kayit("A", "basildi"));
-    EXPECT_EQ(ozet(defter.kayitlar()), "A:basildi");
+    EXPECT_EQ(test::defterOzeti(defter.kayitlar()), "A:basildi");
     // A new start finds nothing wrong.
     IsDefteri sonraki(yol_, b_, gunluk_);
     EXPECT_EQ(satirlar().size(), 1u);
@@ -252,12 +242,12 @@ TEST_F(DefterTest, YazilamayanDefterBellekteSurer) {
     ASSERT_TRUE(std::filesystem::create_directory(yol_));
     EXPECT_TRUE(defter.sonuc("A", true, ""));
     EXPECT_TRUE(defter.elde(isi("B", "j-B")));
-    EXPECT_EQ(ozet(defter.kayitlar()), "A:basildi B:elde");
+    EXPECT_EQ(test::defterOzeti(defter.kayitlar()), "A:basildi B:elde");
     ASSERT_TRUE(std::filesystem::remove(yol_));
     ASSERT_FALSE(defter.sonuc("B", false, "kagit bitti"));
-    EXPECT_EQ(ozet(diskteki()), "A:basildi B:basilmadi");
+    EXPECT_EQ(test::defterOzeti(diskteki()), "A:basildi B:basilmadi");
     ASSERT_FALSE(defter.sil("A"));
-    EXPECT_EQ(ozet(diskteki()), "B:basilmadi");
+    EXPECT_EQ(test::defterOzeti(diskteki()), "B:basilmadi");
     EXPECT_THAT(satirlar(), IsEmpty());
 }
 
@@ -286,7 +276,7 @@ TEST_P(BaslangicTest, KayitYalnizServisleGider) {
         return dosyaOku(yol);
     };
     IsDefteri defter(yol_, b_, gunluk_, oku);
-    EXPECT_EQ(ozet(defter.kayitlar()), s.kayitlar);
+    EXPECT_EQ(test::defterOzeti(defter.kayitlar()), s.kayitlar);
     std::vector<std::string> beklenen = s.satirlar;
     for (std::string& satir : beklenen) {
         for (size_t i; (i = satir.find("YOL")) != std::string::npos;) satir.replace(i, 3, yol_);
@@ -298,9 +288,9 @@ TEST_P(BaslangicTest, KayitYalnizServisleGider) {
     ASSERT_FALSE(defter.elde(isi("Y", "j-Y")));
     saat_->ilerle(72h);
     const std::string sonra = s.kayitlar.empty() ? "Y:elde" : s.kayitlar + " Y:elde";
-    EXPECT_EQ(ozet(defter.kayitlar()), sonra);
-    EXPECT_EQ(ozet(diskteki()), sonra);
-    EXPECT_EQ(ozet(IsDefteri(yol_, b_, gunluk_).kayitlar()), sonra);
+    EXPECT_EQ(test::defterOzeti(defter.kayitlar()), sonra);
+    EXPECT_EQ(test::defterOzeti(diskteki()), sonra);
+    EXPECT_EQ(test::defterOzeti(IsDefteri(yol_, b_, gunluk_).kayitlar()), sonra);
     EXPECT_EQ(dosyaOku(yol_ + ".okunamadi").value_or(""), s.kenardaki);
     EXPECT_EQ(satirlar(), beklenen);
 }
@@ -359,12 +349,12 @@ TEST_F(DefterTest, TasinamayanOkunamayanDosyaninUzerineYazilmaz) {
     EXPECT_THAT(h.metin(), StartsWith("is defteri kenara alinamadi: rename "));
     EXPECT_TRUE(defter.sonuc("B", true, ""));
     EXPECT_EQ(dosya(), eski);
-    EXPECT_EQ(ozet(defter.kayitlar()), "B:basildi");
+    EXPECT_EQ(test::defterOzeti(defter.kayitlar()), "B:basildi");
 
     ASSERT_TRUE(std::filesystem::remove_all(yol_ + ".okunamadi"));
     ASSERT_FALSE(defter.elde(isi("C", "j-C")));
     EXPECT_EQ(dosyaOku(yol_ + ".okunamadi").value_or(""), eski);
-    EXPECT_EQ(ozet(diskteki()), "B:basildi C:elde");
+    EXPECT_EQ(test::defterOzeti(diskteki()), "B:basildi C:elde");
     EXPECT_THAT(satirlar(), ElementsAre(satirlar()[0], "is defteri okunamadi (open " + yol_ +
                                                            ": permission denied); " + yol_ +
                                                            ".okunamadi olarak kenara alindi, "
@@ -457,7 +447,7 @@ TEST_F(DefterTest, BuyuyenDosyaSikistirilir) {
     }
     EXPECT_LE(enBuyuk, 64u * 1024);
     EXPECT_GT(enBuyuk, 40000u);
-    EXPECT_EQ(ozet(diskteki()), "L:basildi");
+    EXPECT_EQ(test::defterOzeti(diskteki()), "L:basildi");
     EXPECT_FALSE(std::filesystem::exists(yol_ + ".gecici"));
 }
 
