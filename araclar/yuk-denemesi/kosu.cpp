@@ -68,6 +68,11 @@ constexpr int64_t hepsiniDusur = 1'000'000;
 // every minute, so that endpoint's faults come up too. Idle, it runs as it
 // does in a shop: with its defaults.
 const std::vector<std::string> yukluAjan = {"-bekle", "5", "-yazici-bildirim-dk", "1"};
+// The wall clock of each restart in turn: three days ahead (the journal's
+// entries a weekend old), the machine's own (entries three days ahead of
+// it), a month behind (entries a month ahead), the machine's own (a month
+// old). Not under Wine, where the preloaded clock does not reach the program.
+const std::vector<std::string> duvarKaymalari = {"+3d", "", "-30d", ""};
 
 double ms(DuvarSaati::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -242,6 +247,7 @@ class Kosu {
     // instead of coming after the agent has done them all.
     size_t besleSiniri_ = 0;
     std::vector<Oldurme> oldurmeler_;
+    std::map<std::string, int> kaymalar_;  // restarts by their wall-clock shift
     SurecOlcumu bas_, isinma_, son_;
     std::vector<int64_t> rssYolu_;
     Monoton::time_point basAn_, sonAn_;
@@ -387,7 +393,10 @@ Hata Kosu::oldurerekVer() {
         DENE(payinaKadar(k));
         besleSiniri_ = pay(k + 1);
         DENE(oldur(sira[(k - 1) % 3], u));
-        DENE(ajan_.baslat(yukluAjan));
+        const std::string kayma =
+            a_.wine ? "" : duvarKaymalari[static_cast<size_t>(k - 1) % duvarKaymalari.size()];
+        if (!kayma.empty()) ++kaymalar_[kayma];
+        DENE(ajan_.baslat(yukluAjan, kayma));
     }
     return payinaKadar(a_.oldurmeSayisi + 1);
 }
@@ -562,6 +571,11 @@ bool Kosu::islerRaporu(const Toplanan& t) {
                                            "ilk baytlar yaziciya vardiktan sonra") +
                                        ", rastgele " +
                                        std::to_string(o.turler.at(OldurmeTuru::rastgele).first));
+        std::string kaymalar;
+        for (const auto& [kayma, n] : kaymalar_) {
+            kaymalar += (kaymalar.empty() ? "" : ", ") + kayma + " " + std::to_string(n);
+        }
+        satir("duvar saati kaydirilarak baslatma", kaymalar.empty() ? "yok" : kaymalar);
     }
     satir("iki kez basilan (yarim kopya da sayilir)", std::to_string(say(IsSinifi::ikiKez)));
     satir("kayip sonuc", std::to_string(say(IsSinifi::sonucsuz)));
