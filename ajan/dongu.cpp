@@ -364,7 +364,12 @@ TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
     // An interrupt must not cost the service the result of a job that already
     // printed; one left over is kept for the next start.
     const bool oncekiCalisma = kaynak == SonucKaynagi::oncekiCalisma;
-    const Baglam teslim = (oncekiCalisma ? b : b.iptalsiz()).sonAnla(sonAn);
+    // A leftover is sent once however old it is: after a stop over a weekend
+    // its lease is long gone, yet the service must still hear that a copy was
+    // cut before it hands the job out again.
+    const Zaman istekSonAni =
+        oncekiCalisma ? std::max(sonAn, b.simdi() + sunucu.zamanAsimi()) : sonAn;
+    const Baglam teslim = (oncekiCalisma ? b : b.iptalsiz()).sonAnla(istekSonAni);
     const std::string metin = hataMetni(baskiHatasi);
     bool istenenGunluklendi = false;
     for (int64_t deneme = 1;; ++deneme) {

@@ -1030,10 +1030,10 @@ TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
 }
 
 // The journal as the wall clock stood when the agent stopped; then the clock
-// is moved. A job in hand three days before is still not printed again when
-// the service hands it out once more. Times a month ahead (a clock set back)
-// count from the start: the leftover's delivery ends within its lease, then
-// the loop polls and prints.
+// is moved. A job in hand three days before is reported cut at the start,
+// long after its lease, so the service does not hand it out again. Times a
+// month ahead (a clock set back) count from the start: the leftover's
+// delivery ends within its lease, then the loop polls and prints.
 struct DuvarSatiri {
     const char* ad;
     Sure kayma;                // how the wall clock moved between the two runs
@@ -1070,17 +1070,16 @@ const std::string oncekiB = "is B sonucu onceki calismadan bildiriliyor";
 INSTANTIATE_TEST_SUITE_P(
     , DuvarSaatiTest,
     ::testing::Values(
-        // Both leases ran out over the weekend: each gets one attempt, too
-        // late to be sent. The service hands A out again once its lease is over.
-        DuvarSatiri{"UcGunIleri",
-                    72h,
-                    {is("A", 60000), is("C")},
-                    {"PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "POST /ajan/isler/A/sonuc 0s",
-                     "GET /ajan/isler 0s", "POST /ajan/isler/C/sonuc 0s", "GET /ajan/isler 0s"},
-                    {eldeyken, StartsWith(bildirilemedi("A", 1, "")), kaldi("A"), oncekiB,
-                     StartsWith(bildirilemedi("B", 1, "")), kaldi("B"), bildirildi,
-                     "is A (fis) basilamadi: baski sirasinda ajan durdu; is yeniden basilmadi",
-                     "is C (fis) basildi: 7 bayt, 0s"}},
+        // Both leases ran out over the weekend: each is still sent once. A's
+        // cut copy is acknowledged; B's refused delivery waits for the next start.
+        DuvarSatiri{
+            "UcGunIleri",
+            72h,
+            {is("C")},
+            {"POST /ajan/isler/A/sonuc 0s", "POST /ajan/isler/B/sonuc 0s", "PUT /ajan/yazicilar 0s",
+             "GET /ajan/isler 0s", "POST /ajan/isler/C/sonuc 0s", "GET /ajan/isler 0s"},
+            {eldeyken, oncekiB, bildirilemedi("B", 1, "sunucu 500"), kaldi("B"), bildirildi,
+             "is C (fis) basildi: 7 bayt, 0s"}},
         DuvarSatiri{"BirAyGeri",
                     -24h * 30,
                     {is("C")},
