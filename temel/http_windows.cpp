@@ -11,6 +11,12 @@
 // lives until WinHTTP reports the handle gone, and the session until the last
 // of its requests is. Such a step may still be in flight when the run ends,
 // which is why the process then ends without a teardown (surecBitir).
+//
+// One step is not always interruptible under Wine: reading a chunked body
+// whose next chunk has not come blocks inside WinHttpReadData, so a
+// cancellation there waits for the data or WinHTTP's time limit, which is what
+// is left of the deadline. Waiting for the reply and reading a body of known
+// length end at once.
 #include <windows.h>
 #include <winhttp.h>
 

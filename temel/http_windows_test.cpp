@@ -63,12 +63,25 @@ TEST(HttpWindows, BirakilanIstekIstemcidenUzunYasar) {
 // not called again.
 TEST(HttpWindows, GovdeGonderenIpligeAkarVeIptalleKesilir) {
     YerelHttp<> s;
-    s.damlat("/damla");
+    // A megabyte announced, 64 KiB sent, the rest held back. (Under Wine a
+    // chunked body that stops between chunks holds the caller inside WinHTTP
+    // until its time limit.)
+    s.isle("GET", "/yarim", [&s](const httplib::Request&, httplib::Response& y) {
+        y.set_content_provider(1 << 20, "application/octet-stream",
+                               [&s](size_t kayma, size_t, httplib::DataSink& d) {
+                                   if (kayma < 64 * 1024) {
+                                       const std::string parca(16 * 1024, 'x');
+                                       return d.write(parca.data(), parca.size());
+                                   }
+                                   s.bekleTestSonuna();
+                                   return false;
+                               });
+    });
     const Baglam b = Baglam::kok().sureyle(60s);
     std::promise<void> geldi;
     int parca = 0;
     bool baskaIplik = false;
-    HttpIstek i = getIstegi(s.adres() + "/damla");
+    HttpIstek i = getIstegi(s.adres() + "/yarim");
     i.govdeAlici = [&, gonderen = std::this_thread::get_id()](int, std::string_view) {
         baskaIplik = baskaIplik || std::this_thread::get_id() != gonderen;
         if (++parca == 3) geldi.set_value();
@@ -84,7 +97,7 @@ TEST(HttpWindows, GovdeGonderenIpligeAkarVeIptalleKesilir) {
     const auto bitis = std::chrono::steady_clock::now();
     iptalci.join();
     ASSERT_FALSE(y);
-    EXPECT_EQ(y.error().metin(), "GET " + s.adres() + "/damla: baglam iptal edildi");
+    EXPECT_EQ(y.error().metin(), "GET " + s.adres() + "/yarim: baglam iptal edildi");
     EXPECT_LT(bitis - iptalAni, 500ms);
     EXPECT_FALSE(baskaIplik);
     const int sonParca = parca;
