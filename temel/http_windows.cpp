@@ -176,6 +176,18 @@ std::wstring baslikSatirlari(const HttpIstek& istek) {
     return genis(satirlar);
 }
 
+// The reply's Retry-After; empty without one. A value longer than the
+// buffer is no number of seconds nor any date, so it counts as none.
+std::string yenidenDene(HINTERNET istek) {
+    wchar_t deger[128];
+    DWORD boyut = sizeof deger;
+    if (!winHttpQueryHeaders(istek, WINHTTP_QUERY_RETRY_AFTER, WINHTTP_HEADER_NAME_BY_INDEX, deger,
+                             &boyut, WINHTTP_NO_HEADER_INDEX)) {
+        return {};
+    }
+    return dar(std::wstring_view(deger, boyut / sizeof(wchar_t)));
+}
+
 // The request: connect, send, wait for the reply, hand the body on for as long
 // as the receiver wants it. Gives a WinHTTP or system error code,
 // ERROR_SUCCESS otherwise. Leaving closes the request handle, which ends a
@@ -223,6 +235,7 @@ DWORD yurut(const std::shared_ptr<Aktarim>& a, const HttpIstek& istek, const Hed
         return GetLastError();
     }
     yanit.durum = static_cast<int>(durum);
+    yanit.yenidenDene = yenidenDene(h.get());
 
     if (!istek.govdeAlici) return ERROR_SUCCESS;
     for (;;) {
