@@ -1,26 +1,30 @@
-// The transport on WinHTTP. One session per client: WinHTTP keeps the
-// session's connections open between requests, so consecutive requests to the
-// service reuse their connection.
+// The transport on WinHTTP in its asynchronous mode. One session per client:
+// WinHTTP keeps the session's connections open between requests, so
+// consecutive requests to the service reuse their connection.
 //
-// WinHTTP cannot be relied on to end a request that is waiting for its reply:
-// under Wine neither closing the request handle from another thread nor the
-// asynchronous mode does it (asynchronous requests there never report that
-// sending finished). So each request runs in the blocking mode on a worker
-// thread of its own, and the caller stops waiting the moment its context is
-// cancelled or its deadline passes. The abandoned worker ends on its own time
-// limits and then releases its handles; the session lives until the last of
-// its requests is done. Such a worker may still be inside WinHTTP when the
-// run ends, which is why the process then ends without a teardown
-// (surecBitir).
+// The caller's own thread drives each request step by step (send, the reply's
+// headers, each piece of the body) and waits for WinHTTP's report of each step
+// together with its context's cancellation and deadline; no thread is started
+// for a request. Cancelled or out of time, the caller closes the request handle
+// and returns at once. Windows then ends the step in flight; Wine lets it run
+// on until the reply comes or its time limit passes, so the request's record
+// lives until WinHTTP reports the handle gone, and the session until the last
+// of its requests is. Such a step may still be in flight when the run ends,
+// which is why the process then ends without a teardown (surecBitir).
+//
+// One step is not always interruptible under Wine: reading a chunked body
+// whose next chunk has not come blocks inside WinHttpReadData, so a
+// cancellation there waits for the data or WinHTTP's time limit, which is what
+// is left of the deadline. Waiting for the reply and reading a body of known
+// length end at once.
 #include <windows.h>
 #include <winhttp.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "temel/http.hpp"
 #include "temel/sistem_windows.hpp"
@@ -45,6 +49,8 @@ Prosedur<decltype(::WinHttpQueryHeaders)> winHttpQueryHeaders{winhttp, "WinHttpQ
 Prosedur<decltype(::WinHttpReadData)> winHttpReadData{winhttp, "WinHttpReadData"};
 Prosedur<decltype(::WinHttpOpen)> winHttpOpen{winhttp, "WinHttpOpen"};
 Prosedur<decltype(::WinHttpSetOption)> winHttpSetOption{winhttp, "WinHttpSetOption"};
+Prosedur<decltype(::WinHttpSetStatusCallback)> winHttpSetStatusCallback{winhttp,
+                                                                        "WinHttpSetStatusCallback"};
 
 using SteadyAn = std::chrono::steady_clock::time_point;
 
@@ -81,37 +87,88 @@ DWORD hedefCoz(const std::string& url, Hedef& hedef) {
     return ERROR_SUCCESS;
 }
 
-// One request, shared by the caller and its worker. The worker writes only
-// plain values here, never an error object: after the caller has gone, the
-// process may already be ending around it.
+// One request's record, shared by the caller and WinHTTP's status callback,
+// which reports here the end of each step. Whatever a step works on lives here
+// too, since a step may outlast the caller.
 struct Aktarim {
-    Aktarim(std::shared_ptr<void> o, HttpIstek i, Hedef h, std::optional<SteadyAn> s)
-        : oturum(std::move(o)), istek(std::move(i)), hedef(std::move(h)), sonAn(s) {}
+    Aktarim(std::shared_ptr<void> o, std::optional<std::string> g)
+        : oturum(std::move(o)), govde(std::move(g)) {}
 
     const std::shared_ptr<void> oturum;
-    const HttpIstek istek;
-    const Hedef hedef;
-    const std::optional<SteadyAn> sonAn;
+    const std::optional<std::string> govde;
+    std::array<char, 16384> tampon{};
+    // WinHTTP's own hold on the record, from the moment the request handle
+    // carries it until WinHTTP reports the handle gone.
+    std::shared_ptr<Aktarim> winhttpTutar;
 
     std::mutex mu;
     std::condition_variable cv;
-    bool bitti = false;
+    bool adimBitti = false;
     bool iptal = false;
-    bool birakildi = false;
-    DWORD hataKodu = ERROR_SUCCESS;
-    HttpYanit yanit;
+    DWORD adimKodu = ERROR_SUCCESS;
+    DWORD okunan = 0;
 };
 
-// WinHTTP's time limits are per step; each step gets what is left of the
-// deadline, so none of them outlasts it. 0 means no limit to WinHTTP.
-int adimSiniriMs(const Aktarim& a) {
-    if (!a.sonAn) return 0;
-    const auto kalan =
-        std::chrono::ceil<std::chrono::milliseconds>(*a.sonAn - std::chrono::steady_clock::now());
-    return static_cast<int>(std::clamp<int64_t>(kalan.count(), 1, INT_MAX));
+// Runs on WinHTTP's threads, or on the caller's inside the call that began the
+// step.
+void CALLBACK durumBildirimi(HINTERNET, DWORD_PTR deger, DWORD olay, void* bilgi, DWORD uzunluk) {
+    auto* a = reinterpret_cast<Aktarim*>(deger);
+    // The session and its connections carry no record.
+    if (a == nullptr) return;
+    if (olay == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+        // The handle's last report: the record goes with it once the caller has gone too.
+        const std::shared_ptr<Aktarim> son = std::move(a->winhttpTutar);
+        return;
+    }
+    DWORD kod = ERROR_SUCCESS;
+    if (olay == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR) {
+        kod = static_cast<const WINHTTP_ASYNC_RESULT*>(bilgi)->dwError;
+    } else if (olay != WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE &&
+               olay != WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE &&
+               olay != WINHTTP_CALLBACK_STATUS_READ_COMPLETE) {
+        return;
+    }
+    {
+        std::lock_guard kilit(a->mu);
+        a->adimBitti = true;
+        a->adimKodu = kod;
+        a->okunan = olay == WINHTTP_CALLBACK_STATUS_READ_COMPLETE ? uzunluk : 0;
+    }
+    a->cv.notify_all();
 }
 
-bool sureBitti(const Aktarim& a) { return a.sonAn && std::chrono::steady_clock::now() >= *a.sonAn; }
+// Begins one step with `baslat` and waits for WinHTTP's report of it, the
+// context's cancellation or the deadline. Gives the step's code;
+// ERROR_WINHTTP_TIMEOUT once the deadline passed, and
+// ERROR_WINHTTP_OPERATION_CANCELLED once the context was cancelled.
+template <class Baslat>
+DWORD adim(Aktarim& a, const std::optional<SteadyAn>& sonAn, Baslat baslat) {
+    {
+        std::lock_guard kilit(a.mu);
+        if (a.iptal) return ERROR_WINHTTP_OPERATION_CANCELLED;
+        a.adimBitti = false;
+    }
+    // WinHTTP may report the step from inside the call, so no lock is held across it.
+    if (!baslat()) return GetLastError();
+    std::unique_lock kilit(a.mu);
+    const auto hazir = [&a] { return a.adimBitti || a.iptal; };
+    if (sonAn) {
+        if (!a.cv.wait_until(kilit, *sonAn, hazir)) return ERROR_WINHTTP_TIMEOUT;
+    } else {
+        a.cv.wait(kilit, hazir);
+    }
+    return a.iptal ? ERROR_WINHTTP_OPERATION_CANCELLED : a.adimKodu;
+}
+
+// WinHTTP's time limits are per step; each step gets what is left of the
+// deadline, so that a step left running after the caller went ends by then.
+// 0 means no limit to WinHTTP.
+int adimSiniriMs(const std::optional<SteadyAn>& sonAn) {
+    if (!sonAn) return 0;
+    const auto kalan =
+        std::chrono::ceil<std::chrono::milliseconds>(*sonAn - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(kalan.count(), 1, INT_MAX));
+}
 
 std::wstring baslikSatirlari(const HttpIstek& istek) {
     std::string satirlar;
@@ -131,72 +188,68 @@ std::string yenidenDene(HINTERNET istek) {
     return dar(std::wstring_view(deger, boyut / sizeof(wchar_t)));
 }
 
-// The blocking request: connect, send, wait for the reply, hand the body on
-// for as long as the receiver wants it. Gives a WinHTTP or system error code,
-// ERROR_SUCCESS otherwise.
-DWORD yurut(Aktarim& a) {
-    const Tutamac baglanti(winHttpConnect(a.oturum.get(), a.hedef.sunucu.c_str(), a.hedef.port, 0));
+// The request: connect, send, wait for the reply, hand the body on for as long
+// as the receiver wants it. Gives a WinHTTP or system error code,
+// ERROR_SUCCESS otherwise. Leaving closes the request handle, which ends a
+// step still in flight.
+DWORD yurut(const std::shared_ptr<Aktarim>& a, const HttpIstek& istek, const Hedef& hedef,
+            const std::optional<SteadyAn>& sonAn, HttpYanit& yanit) {
+    const Tutamac baglanti(winHttpConnect(a->oturum.get(), hedef.sunucu.c_str(), hedef.port, 0));
     if (!baglanti) return GetLastError();
     // The URL goes out exactly as given: the agent escapes what needs escaping.
     const DWORD bayraklar = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
-                            (a.hedef.guvenli ? WINHTTP_FLAG_SECURE : 0);
-    const Tutamac istek(winHttpOpenRequest(baglanti.get(), genis(a.istek.yontem).c_str(),
-                                           a.hedef.yol.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                           WINHTTP_DEFAULT_ACCEPT_TYPES, bayraklar));
-    if (!istek) return GetLastError();
-    const int sinir = adimSiniriMs(a);
-    if (!winHttpSetTimeouts(istek.get(), sinir, sinir, sinir, sinir)) return GetLastError();
-
-    const std::wstring basliklar = baslikSatirlari(a.istek);
+                            (hedef.guvenli ? WINHTTP_FLAG_SECURE : 0);
+    const Tutamac h(winHttpOpenRequest(baglanti.get(), genis(istek.yontem).c_str(),
+                                       hedef.yol.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                       WINHTTP_DEFAULT_ACCEPT_TYPES, bayraklar));
+    if (!h) return GetLastError();
+    auto deger = reinterpret_cast<DWORD_PTR>(a.get());
+    if (!winHttpSetOption(h.get(), WINHTTP_OPTION_CONTEXT_VALUE, &deger, sizeof deger)) {
+        return GetLastError();
+    }
+    a->winhttpTutar = a;
+    const int sinir = adimSiniriMs(sonAn);
+    if (!winHttpSetTimeouts(h.get(), sinir, sinir, sinir, sinir)) return GetLastError();
+    const std::wstring basliklar = baslikSatirlari(istek);
     if (!basliklar.empty() &&
-        !winHttpAddRequestHeaders(istek.get(), basliklar.c_str(), static_cast<DWORD>(-1),
+        !winHttpAddRequestHeaders(h.get(), basliklar.c_str(), static_cast<DWORD>(-1),
                                   WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
         return GetLastError();
     }
-    void* govde = a.istek.govde ? const_cast<char*>(a.istek.govde->data()) : nullptr;
-    const auto uzunluk = static_cast<DWORD>(a.istek.govde ? a.istek.govde->size() : 0);
-    if (!winHttpSendRequest(istek.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, govde, uzunluk, uzunluk,
-                            0) ||
-        !winHttpReceiveResponse(istek.get(), nullptr)) {
-        return GetLastError();
-    }
+
+    void* govde = a->govde ? const_cast<char*>(a->govde->data()) : nullptr;
+    const auto uzunluk = static_cast<DWORD>(a->govde ? a->govde->size() : 0);
+    DWORD kod = adim(*a, sonAn, [&] {
+        return winHttpSendRequest(h.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, govde, uzunluk,
+                                  uzunluk, deger);
+    });
+    if (kod == ERROR_SUCCESS)
+        kod = adim(*a, sonAn, [&] { return winHttpReceiveResponse(h.get(), nullptr); });
+    if (kod != ERROR_SUCCESS) return kod;
 
     DWORD durum = 0;
     DWORD boyut = sizeof durum;
-    if (!winHttpQueryHeaders(istek.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!winHttpQueryHeaders(h.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &durum, &boyut,
                              WINHTTP_NO_HEADER_INDEX)) {
         return GetLastError();
     }
-    a.yanit.durum = static_cast<int>(durum);
-    a.yanit.yenidenDene = yenidenDene(istek.get());
+    yanit.durum = static_cast<int>(durum);
+    yanit.yenidenDene = yenidenDene(h.get());
 
-    if (!a.istek.govdeAlici) return ERROR_SUCCESS;
-    char tampon[16384];
+    if (!istek.govdeAlici) return ERROR_SUCCESS;
     for (;;) {
-        // A body that trickles in would keep every step inside its own limit.
-        if (sureBitti(a)) return ERROR_WINHTTP_TIMEOUT;
-        DWORD okunan = 0;
-        if (!winHttpReadData(istek.get(), tampon, sizeof tampon, &okunan)) return GetLastError();
-        if (okunan == 0) return ERROR_SUCCESS;
-        // The receiver belongs to the caller: it is called under the lock,
-        // and only while the caller still waits.
-        std::lock_guard kilit(a.mu);
-        if (a.birakildi) return ERROR_WINHTTP_OPERATION_CANCELLED;
-        if (!a.istek.govdeAlici(a.yanit.durum, std::string_view(tampon, okunan))) {
+        // The count comes with the report, never through the call.
+        kod = adim(*a, sonAn, [&] {
+            return winHttpReadData(h.get(), a->tampon.data(), static_cast<DWORD>(a->tampon.size()),
+                                   nullptr);
+        });
+        if (kod != ERROR_SUCCESS) return kod;
+        if (a->okunan == 0) return ERROR_SUCCESS;
+        if (!istek.govdeAlici(yanit.durum, std::string_view(a->tampon.data(), a->okunan))) {
             return ERROR_SUCCESS;
         }
     }
-}
-
-void calistir(const std::shared_ptr<Aktarim>& a) {
-    const DWORD kod = yurut(*a);
-    {
-        std::lock_guard kilit(a->mu);
-        a->hataKodu = kod;
-        a->bitti = true;
-    }
-    a->cv.notify_all();
 }
 
 Hata winhttpHatasi(const std::string& onEk, DWORD kod) {
@@ -206,21 +259,30 @@ Hata winhttpHatasi(const std::string& onEk, DWORD kod) {
 }
 
 // The system's proxy settings where Windows offers them (8.1 and later),
-// otherwise those stored for WinHTTP.
+// otherwise those stored for WinHTTP. Every handle made from the session
+// reports to durumBildirimi.
 HINTERNET oturumAc() {
     constexpr DWORD kOtomatikVekil = 4;  // WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY
-    HINTERNET h =
-        winHttpOpen(nullptr, kOtomatikVekil, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET h = winHttpOpen(nullptr, kOtomatikVekil, WINHTTP_NO_PROXY_NAME,
+                              WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (h == nullptr) {
         h = winHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                        WINHTTP_NO_PROXY_BYPASS, 0);
+                        WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     }
-    if (h != nullptr) {
-        // A redirect is answered like any other status, as libcurl does on
-        // Linux; followed, it would carry the token's header to wherever it points.
-        DWORD politika = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-        winHttpSetOption(h, WINHTTP_OPTION_REDIRECT_POLICY, &politika, sizeof politika);
+    if (h == nullptr) return nullptr;
+    if (winHttpSetStatusCallback(
+            h, durumBildirimi,
+            WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+            0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+        const DWORD kod = GetLastError();
+        winHttpCloseHandle(h);
+        SetLastError(kod);
+        return nullptr;
     }
+    // A redirect is answered like any other status, as libcurl does on
+    // Linux; followed, it would carry the token's header to wherever it points.
+    DWORD politika = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    winHttpSetOption(h, WINHTTP_OPTION_REDIRECT_POLICY, &politika, sizeof politika);
     return h;
 }
 
@@ -247,38 +309,25 @@ class WinHttpIstemci final : public HttpIstemci {
         std::optional<SteadyAn> sonAn;
         if (b.sonAn() != Zaman::max())
             sonAn = std::chrono::steady_clock::now() + (b.sonAn() - b.simdi());
-        auto a = std::make_shared<Aktarim>(oturum_, istek, std::move(hedef), sonAn);
-        try {
-            std::thread([a] { calistir(a); }).detach();
-        } catch (const std::system_error& e) {
-            return hataDon(Hata(onEk + "istek iparcigi baslatilamadi: " + e.what()));
-        }
-        return bekle(b, *a, onEk);
-    }
-
-  private:
-    // Until the worker is done, the context is cancelled or the deadline passes.
-    static Sonuc<HttpYanit> bekle(const Baglam& b, Aktarim& a, const std::string& onEk) {
-        const Baglam::Kayit kayit = b.iptaldeCagir([&a] {
+        const auto a = std::make_shared<Aktarim>(oturum_, istek.govde);
+        const Baglam::Kayit kayit = b.iptaldeCagir([&a = *a] {
             {
                 std::lock_guard kilit(a.mu);
                 a.iptal = true;
             }
             a.cv.notify_all();
         });
-        std::unique_lock kilit(a.mu);
-        const auto hazir = [&a] { return a.bitti || a.iptal; };
-        if (a.sonAn) {
-            a.cv.wait_until(kilit, *a.sonAn, hazir);
-        } else {
-            a.cv.wait(kilit, hazir);
-        }
-        if (a.bitti) {
-            if (a.hataKodu != ERROR_SUCCESS) return hataDon(winhttpHatasi(onEk, a.hataKodu));
-            return std::move(a.yanit);
-        }
-        a.birakildi = true;
-        return hataDon(Hata::sar(onEk, a.iptal ? errIptalEdildi : errSureDoldu));
+        HttpYanit yanit;
+        const DWORD kod = yurut(a, istek, hedef, sonAn, yanit);
+        if (kod == ERROR_SUCCESS) return yanit;
+        if (iptalEdildi(*a)) return hataDon(Hata::sar(onEk, errIptalEdildi));
+        return hataDon(winhttpHatasi(onEk, kod));
+    }
+
+  private:
+    static bool iptalEdildi(Aktarim& a) {
+        std::lock_guard kilit(a.mu);
+        return a.iptal;
     }
 
     std::shared_ptr<void> oturum_;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -67,12 +68,15 @@ class DataSink {
 };
 
 using ContentProviderWithoutLength = std::function<bool(size_t offset, DataSink& sink)>;
+using ContentProvider = std::function<bool(size_t offset, size_t length, DataSink& sink)>;
 
 struct Response {
     int status = -1;
     Headers headers;
     std::string body;
     ContentProviderWithoutLength saglayici;
+    // The length that a provider's body announces; chunked without one.
+    std::optional<size_t> saglayiciUzunlugu;
 
     void set_header(const std::string& ad, const std::string& deger) {
         headers.erase(ad);
@@ -85,6 +89,13 @@ struct Response {
     void set_chunked_content_provider(const char* tur, ContentProviderWithoutLength s) {
         set_header("Content-Type", tur);
         saglayici = std::move(s);
+    }
+    void set_content_provider(size_t uzunluk, const char* tur, ContentProvider s) {
+        set_header("Content-Type", tur);
+        saglayiciUzunlugu = uzunluk;
+        saglayici = [uzunluk, s = std::move(s)](size_t kayma, DataSink& d) {
+            return s(kayma, uzunluk - kayma, d);
+        };
     }
 };
 
@@ -332,7 +343,9 @@ class Server {
         std::string bas =
             "HTTP/1.1 " + std::to_string(y.status) + " " + aciklama(y.status) + "\r\n";
         for (const auto& [ad, deger] : y.headers) bas += ad + ": " + deger + "\r\n";
-        if (y.saglayici) {
+        if (y.saglayiciUzunlugu) {
+            bas += "Content-Length: " + std::to_string(*y.saglayiciUzunlugu) + "\r\n";
+        } else if (y.saglayici) {
             bas += "Transfer-Encoding: chunked\r\n";
         } else if (y.status != 204 && y.status != 304) {
             bas += "Content-Length: " + std::to_string(y.body.size()) + "\r\n";
@@ -346,6 +359,12 @@ class Server {
         size_t gonderilen = 0;
         DataSink d;
         d.write = [&](const char* veri, size_t n) {
+            if (y.saglayiciUzunlugu) {
+                yazildi = hepsiniGonder(s, std::string_view(veri, n));
+                gonderilen += n;
+                bitti = gonderilen >= *y.saglayiciUzunlugu;
+                return yazildi;
+            }
             char uzunluk[32];
             std::snprintf(uzunluk, sizeof uzunluk, "%zx\r\n", n);
             yazildi = hepsiniGonder(s, uzunluk) && hepsiniGonder(s, std::string_view(veri, n)) &&
@@ -358,7 +377,7 @@ class Server {
             // A provider that gives up ends the connection without the last chunk.
             if (!y.saglayici(gonderilen, d) || !yazildi) return false;
         }
-        return hepsiniGonder(s, "0\r\n\r\n");
+        return y.saglayiciUzunlugu || hepsiniGonder(s, "0\r\n\r\n");
     }
 
     std::vector<Yol> yollar_;
