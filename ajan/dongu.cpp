@@ -261,7 +261,7 @@ class Dongu {
     // that fails the job, not the agent.
     Hata bellekleBas(const Is& is) {
         try {
-            return isiBas(is, bas_, secenekler_);
+            return isiBas(is, bas_, secenekler_, &gunluk_);
         } catch (const std::bad_alloc&) {
             return errIsBellegi;
         }

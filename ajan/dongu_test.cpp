@@ -201,7 +201,8 @@ class DonguTest : public SahteServis {
   protected:
     Hata calistir(donguSecenekleri secenekler = {}) {
         secenekler.ayarDizini = dizin_.yol();
-        const BasmaFn bas = [this](const std::string& hedef, const std::string& govde) {
+        const BasmaFn bas = [this](const std::string& hedef, const std::string& govde,
+                                   const BaskiAyrintisi&) {
             EXPECT_EQ(hedef, "tcp:127.0.0.1:9100");
             basilanlar_.push_back(govde);
             if (baskida_) baskida_(govde);
