@@ -97,7 +97,7 @@ class Dongu {
     }
 
     void durumuBildir(AjanDurumu durum, std::string hata = {}) {
-        DurumBilgisi yeni{durum, yazicilar_, std::move(hata), sonIs_};
+        DurumBilgisi yeni{durum, yazicilar_, std::move(hata), sonIs_, agYazicilari()};
         std::lock_guard kilit(durumMu_);
         degistir(std::move(yeni));
     }
@@ -109,7 +109,12 @@ class Dongu {
         DurumBilgisi yeni = durum_;
         yeni.yazicilar = yazicilar_;
         yeni.sonIs = sonIs_;
+        yeni.agYazicilari = agYazicilari();
         degistir(std::move(yeni));
+    }
+
+    std::vector<AgYazicisi> agYazicilari() const {
+        return secenekler_.agYazicilari ? secenekler_.agYazicilari() : std::vector<AgYazicisi>{};
     }
 
     // Only changes go out, so a quiet loop does not redraw the icon every

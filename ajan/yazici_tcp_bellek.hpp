@@ -17,13 +17,6 @@ namespace zentrik {
 
 enum class Yetenek { bilinmiyor, var, yok };
 
-// A printer checked in the last hour, for the status views.
-struct AgYazicisi {
-    std::string adres;
-    YaziciDurumu durum = YaziciDurumu::hazir;
-    bool operator==(const AgYazicisi&) const = default;
-};
-
 class TcpYaziciBellegi {
   public:
     // What was learnt is kept for `unutma`; printers are listed for `listeleme`.

@@ -29,6 +29,14 @@ struct Yazici {
     bool operator==(const Yazici&) const = default;
 };
 
+// A network receipt printer as its last check found it, for the status views.
+struct AgYazicisi {
+    std::string adres;  // the normalised host:port of its "tcp:" target
+    YaziciDurumu durum = YaziciDurumu::hazir;
+    bool operator==(const AgYazicisi&) const = default;
+};
+using AgYazicilariFn = std::function<std::vector<AgYazicisi>()>;
+
 // What the print path knows of a job beyond its target and bytes.
 struct BaskiAyrintisi {
     // The bytes are ESC/POS, so a network receipt printer may be asked about
