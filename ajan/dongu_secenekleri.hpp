@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ajan/durum.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/baglam.hpp"
+#include "temel/yeniden_deneme.hpp"
 
 namespace zentrik {
 
@@ -19,6 +21,7 @@ struct donguSecenekleri {
     CiziciUretFn ciziciUret;      // empty in production: receipts use the platform's surface
     DurumYayinciFn durumYayinla;  // empty where nothing shows the state
     AgYazicilariFn agYazicilari;  // empty where the print function checks no network printer
+    std::shared_ptr<Zar> zar;     // empty in production: the process's own draws
 };
 
 }  // namespace zentrik
