@@ -82,15 +82,15 @@ TEST(EscposYanitOkuyucu, Sorgular) {
 }
 
 TEST(EscposYanitOkuyucu, DurumBaytiKalibi) {
-    int kaliba_uyan = 0;
+    int kalibaUyan = 0;
     for (int b = 0; b < 256; ++b) {
         const bool uyar = durumBaytiMi(static_cast<uint8_t>(b));
         const bool beklenen =
             (b & 0x01) == 0 && (b & 0x02) != 0 && (b & 0x10) != 0 && (b & 0x80) == 0;
         EXPECT_EQ(uyar, beklenen) << b;
-        kaliba_uyan += uyar;
+        kalibaUyan += uyar;
     }
-    EXPECT_EQ(kaliba_uyan, 16);
+    EXPECT_EQ(kalibaUyan, 16);
 }
 
 }  // namespace
