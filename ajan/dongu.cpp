@@ -110,7 +110,7 @@ class Dongu {
     }
 
     void durumuBildir(AjanDurumu durum, std::string hata = {}) {
-        DurumBilgisi yeni{durum, yazicilar_, std::move(hata), sonIs_};
+        DurumBilgisi yeni{durum, yazicilar_, std::move(hata), sonIs_, agYazicilari()};
         std::lock_guard kilit(durumMu_);
         degistir(std::move(yeni));
     }
@@ -122,7 +122,12 @@ class Dongu {
         DurumBilgisi yeni = durum_;
         yeni.yazicilar = yazicilar_;
         yeni.sonIs = sonIs_;
+        yeni.agYazicilari = agYazicilari();
         degistir(std::move(yeni));
+    }
+
+    std::vector<AgYazicisi> agYazicilari() const {
+        return secenekler_.agYazicilari ? secenekler_.agYazicilari() : std::vector<AgYazicisi>{};
     }
 
     // Only changes go out, so a quiet loop does not redraw the icon every
@@ -291,7 +296,7 @@ class Dongu {
     // that fails the job, not the agent.
     Hata bellekleBas(const Is& is) {
         try {
-            return isiBas(is, bas_, secenekler_);
+            return isiBas(is, bas_, secenekler_, &gunluk_);
         } catch (const std::bad_alloc&) {
             return errIsBellegi;
         }

@@ -20,6 +20,7 @@ struct donguSecenekleri {
     std::string ayarDizini;       // the settings folder, where the job journal lives
     CiziciUretFn ciziciUret;      // empty in production: receipts use the platform's surface
     DurumYayinciFn durumYayinla;  // empty where nothing shows the state
+    AgYazicilariFn agYazicilari;  // empty where the print function checks no network printer
     std::shared_ptr<Zar> zar;     // empty in production: the process's own draws
 };
 

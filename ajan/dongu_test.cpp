@@ -212,7 +212,8 @@ class DonguTest : public SahteServis {
     Hata calistir(donguSecenekleri secenekler = {}) {
         secenekler.ayarDizini = dizin_.yol();
         if (!secenekler.zar) secenekler.zar = std::make_shared<test::SabitZar>();
-        const BasmaFn bas = [this](const std::string& hedef, const std::string& govde) {
+        const BasmaFn bas = [this](const std::string& hedef, const std::string& govde,
+                                   const BaskiAyrintisi&) {
             EXPECT_EQ(hedef, "tcp:127.0.0.1:9100");
             basilanlar_.push_back(govde);
             if (baskida_) baskida_(govde);

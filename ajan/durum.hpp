@@ -29,6 +29,7 @@ struct DurumBilgisi {
     std::optional<std::vector<Yazici>> yazicilar;  // the last successful report's, once one was
     std::string hata;                              // unreachable: the last error, as it came
     std::optional<SonIs> sonIs;
+    std::vector<AgYazicisi> agYazicilari{};  // those checked in the last hour
     bool operator==(const DurumBilgisi&) const = default;
 };
 

@@ -41,6 +41,21 @@ void yazicilariEkle(std::string& o, const std::optional<std::vector<Yazici>>& ya
     }
 }
 
+// Only where one was used: most tills print through the spooler alone.
+void agYazicilariniEkle(std::string& o, const std::vector<AgYazicisi>& yazicilar) {
+    if (yazicilar.empty()) return;
+    o += "Ağ yazıcıları:\n";
+    const size_t gosterilen = std::min(yazicilar.size(), yaziciSiniri);
+    for (size_t i = 0; i < gosterilen; ++i) {
+        const AgYazicisi& y = yazicilar[i];
+        o.append("  tcp:").append(deger(y.adres)).append(": ").append(durumSozcugu(y.durum));
+        o += "\n";
+    }
+    if (gosterilen < yazicilar.size()) {
+        o += "  … ve " + std::to_string(yazicilar.size() - gosterilen) + " yazıcı daha\n";
+    }
+}
+
 std::string sonIsMetni(const std::optional<SonIs>& is) {
     if (!is) return "Son iş: yok";
     std::string o = "Son iş: " + deger(is->id) + ", " + takvimMetni(is->an) + ", ";
@@ -60,6 +75,7 @@ std::string durumMetni(const AjanKunyesi& k, const DurumBilgisi& d) {
     satirEkle(o, "Ayar dosyası", k.ayarDosyasi);
     satirEkle(o, "Günlük", k.gunlukDosyasi);
     yazicilariEkle(o, d.yazicilar);
+    agYazicilariniEkle(o, d.agYazicilari);
     return o + sonIsMetni(d.sonIs);
 }
 

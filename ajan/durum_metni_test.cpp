@@ -115,6 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {AjanDurumu::duruyor, yirmiIki(), "", {}},
                     "Durum: duruyor\n" + kunyeSatirlari + "Yazıcılar:\n" + yirmiYaziciSatiri() +
                         "Son iş: yok"},
+        MetinSatiri{
+            "agYazicilari",
+            kunye,
+            {AjanDurumu::hazir,
+             std::vector<Yazici>{{"Ofis", YaziciDurumu::hazir}},
+             "",
+             {},
+             {{"10.0.0.9:9100", YaziciDurumu::hazir}, {"[fe80::1]:9100", YaziciDurumu::kagitYok}}},
+            "Durum: yazıcıda kağıt yok: tcp:[fe80::1]:9100\n" + kunyeSatirlari +
+                "Yazıcılar:\n  Ofis: hazir\n"
+                "Ağ yazıcıları:\n  tcp:10.0.0.9:9100: hazir\n"
+                "  tcp:[fe80::1]:9100: kagit-yok\n"
+                "Son iş: yok"},
         MetinSatiri{"uzunHata",
                     kunye,
                     {AjanDurumu::ulasilamiyor, {}, std::string(400, 'h'), {}},

@@ -20,6 +20,15 @@ std::string hazirMetni(const std::optional<std::vector<Yazici>>& yazicilar) {
     return "hazır, " + std::to_string(yazicilar->size()) + " yazıcı";
 }
 
+// A receipt printer that cannot print is what the person at the till must
+// see; the first such one is named.
+const AgYazicisi* arizaliAgYazicisi(const std::vector<AgYazicisi>& yazicilar) {
+    for (const AgYazicisi& y : yazicilar) {
+        if (y.durum == YaziciDurumu::kagitYok || y.durum == YaziciDurumu::hata) return &y;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string tekSatir(std::string_view s) {
@@ -54,6 +63,11 @@ std::string durumSozu(const std::string& bas, const DurumBilgisi& d, size_t sini
         case AjanDurumu::basliyor:
             return bas + "başlıyor";
         case AjanDurumu::hazir:
+            if (const AgYazicisi* y = arizaliAgYazicisi(d.agYazicilari)) {
+                const char* ne =
+                    y->durum == YaziciDurumu::kagitYok ? "yazıcıda kağıt yok: " : "yazıcıda hata: ";
+                return sigdir(bas + ne, "tcp:" + tekSatir(y->adres), sinir);
+            }
             return bas + hazirMetni(d.yazicilar);
         case AjanDurumu::yazdiriyor:
             return bas + "yazdırıyor";

@@ -82,6 +82,9 @@ Hata istisnasizCalistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secene
     try {
         const Tepsi tepsi(gunluk, std::move(kunye), bildirimler);
         secenekler.durumYayinla = tepsi.yayinci();
+        secenekler.agYazicilari = [] {
+            return tcpYaziciBellegi().sonKullanilanlar(std::chrono::steady_clock::now());
+        };
         return calistir(b, sunucu, secenekler, bas, yazicilar, gunluk);
     } catch (const std::exception& e) {
         return Hata("beklenmedik istisna: " + kacisla(e.what()));

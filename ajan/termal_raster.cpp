@@ -153,11 +153,12 @@ Sonuc<std::string> termalRasterHazirla(termalCizici* cizici, const termalBelge& 
 }
 
 Hata termalBas(const std::string& hedef, const std::string& govde, const BasmaFn& bas,
-               const CiziciUretFn& ciziciUret) {
+               const CiziciUretFn& ciziciUret, BaskiAyrintisi ayrinti) {
     const termalBelge belge = DENE(termalBelgeCoz(govde));
     const std::unique_ptr<termalCizici> cizici = ciziciUret ? ciziciUret() : yeniTermalCizici();
     const std::string cikti = DENE(termalRasterHazirla(cizici.get(), belge));
-    return bas(hedef, cikti);
+    ayrinti.escpos = true;
+    return bas(hedef, cikti, ayrinti);
 }
 
 }  // namespace zentrik

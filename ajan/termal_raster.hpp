@@ -15,9 +15,9 @@
 namespace zentrik {
 
 // Validates and renders the body, then prints the complete rendering to the
-// target unchanged. Without a factory the platform's surface is used.
+// target unchanged, as ESC/POS. Without a factory the platform's surface is used.
 Hata termalBas(const std::string& hedef, const std::string& govde, const BasmaFn& bas,
-               const CiziciUretFn& ciziciUret);
+               const CiziciUretFn& ciziciUret, BaskiAyrintisi ayrinti = {});
 
 // Renders a document that passed termalBelgeCoz; the surface is closed before
 // this returns, whatever happened.

@@ -294,7 +294,7 @@ struct Basilan {
 };
 
 BasmaFn basmaFn(Basilan& b) {
-    return [&b](const std::string& hedef, const std::string& govde) {
+    return [&b](const std::string& hedef, const std::string& govde, const BaskiAyrintisi&) {
         ++b.sayi;
         b.hedef = hedef;
         b.govde = govde;

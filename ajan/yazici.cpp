@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ajan/yazici_tcp_escpos.hpp"
 #include "temel/adres.hpp"
 #include "temel/metin.hpp"
 
@@ -30,11 +31,17 @@ Sonuc<Hedef> tcpHedefi(std::string_view geriKalan) {
 
 }  // namespace
 
-Hata bas(const std::string& hedef, const std::string& govde) {
+Hata bas(const std::string& hedef, const std::string& govde, const BaskiAyrintisi& ayrinti) {
     if (govde.empty()) return Hata("bos govde");
     const Hedef h = DENE(hedefAyristir(hedef));
-    if (h.tur == HedefTuru::tcp) return tcpBas(h.tcp, govde, 5s, 10s);
-    return spoolerBas(h.adres, govde);
+    if (h.tur == HedefTuru::spooler) return spoolerBas(h.adres, govde);
+    if (!ayrinti.escpos) return tcpBas(h.tcp, govde, 5s, 10s);
+    return escposTcpBas(h.tcp, govde, ayrinti, tcpYaziciBellegi(), 5s, 10s);
+}
+
+TcpYaziciBellegi& tcpYaziciBellegi() {
+    static TcpYaziciBellegi bellek;
+    return bellek;
 }
 
 YaziciDurumu durumMetni(uint32_t durum, uint32_t nitelikler) {

@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "ajan/yazici_tcp.hpp"
+#include "ajan/yazici_tcp_bellek.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/hata.hpp"
 
 namespace zentrik {
 
 // The production print function: refuses an empty body, then prints to a
-// "tcp:" or "spooler:" target.
-Hata bas(const std::string& hedef, const std::string& govde);
+// "tcp:" or "spooler:" target; ESC/POS bytes to a "tcp:" target go with the
+// printer asked before and after them.
+Hata bas(const std::string& hedef, const std::string& govde, const BaskiAyrintisi& ayrinti = {});
+
+// What the production print function learnt of the network printers.
+TcpYaziciBellegi& tcpYaziciBellegi();
 
 // "spooler:" or "tcp:".
 enum class HedefTuru { spooler, tcp };

@@ -13,6 +13,7 @@
 namespace zentrik {
 
 const Hata errTcpZamanAsimi("zaman asimi");
+const Hata errTcpKapandi("yazici baglantiyi kapatti");
 
 namespace {
 
@@ -108,20 +109,29 @@ Hata tcpBas(const TcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi,
 
 Hata tcpBas(const TcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
             const TcpCozumleyici& cozumle) {
-    using std::chrono::duration_cast;
-    const TcpAn baglanmaSonu =
-        std::chrono::steady_clock::now() + duration_cast<TcpAn::duration>(baglanmaSuresi);
-    const Sonuc<std::unique_ptr<TcpBaglanti>> b = baglan(adres, baglanmaSonu, cozumle);
-    if (!b)
-        return Hata::sar("yaziciya baglanilamadi (" + kacisla(adresMetni(adres)) + "): ",
-                         b.error());
-
+    const std::unique_ptr<TcpBaglanti> b = DENE(tcpBaglan(adres, baglanmaSuresi, cozumle));
     // One deadline for the whole body; the connection closes when `b` goes.
-    const TcpAn yazmaSonu =
-        std::chrono::steady_clock::now() + duration_cast<TcpAn::duration>(yazmaSuresi);
+    return govdeYaz(*b, govde,
+                    std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<TcpAn::duration>(yazmaSuresi));
+}
+
+Sonuc<std::unique_ptr<TcpBaglanti>> tcpBaglan(const TcpAdresi& adres, Sure baglanmaSuresi,
+                                              const TcpCozumleyici& cozumle) {
+    const TcpAn sonAn = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<TcpAn::duration>(baglanmaSuresi);
+    Sonuc<std::unique_ptr<TcpBaglanti>> b = baglan(adres, sonAn, cozumle);
+    if (!b) {
+        return hataDon(
+            Hata::sar("yaziciya baglanilamadi (" + kacisla(adresMetni(adres)) + "): ", b.error()));
+    }
+    return b;
+}
+
+Hata govdeYaz(TcpBaglanti& b, std::string_view govde, TcpAn sonAn) {
     size_t gonderilen = 0;
     while (gonderilen < govde.size()) {
-        const Sonuc<size_t> n = (*b)->Yaz(govde.substr(gonderilen), yazmaSonu);
+        const Sonuc<size_t> n = b.Yaz(govde.substr(gonderilen), sonAn);
         if (!n) {
             return Hata::sar("yaziciya yazilamadi (" + std::to_string(gonderilen) + "/" +
                                  std::to_string(govde.size()) + " bayt): ",

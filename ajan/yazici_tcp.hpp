@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ std::optional<uint16_t> portOku(std::string_view metin);
 
 // What tcpBas needs of the platform's TCP client, one backend per platform.
 
-// The cause when the connect or write deadline passes.
+// The cause when the connect, write or read deadline passes.
 extern const Hata errTcpZamanAsimi;
+// The cause when the printer closed the connection while an answer was awaited.
+extern const Hata errTcpKapandi;
 
 using TcpAn = std::chrono::steady_clock::time_point;
 
@@ -57,6 +60,10 @@ class TcpBaglanti {
     // One write: waits until the connection accepts some of `veri` (at least
     // one byte, returning how many) or fails once `sonAn` has passed.
     virtual Sonuc<size_t> Yaz(std::string_view veri, TcpAn sonAn) = 0;
+    // One read: waits until the printer has sent something (at least one
+    // byte, returning how many) or fails once `sonAn` has passed; a deadline
+    // already passed still takes what has arrived.
+    virtual Sonuc<size_t> Oku(std::span<char> tampon, TcpAn sonAn) = 0;
 };
 
 // Resolves a host name or a numeric address with the system resolver. It may
@@ -71,5 +78,12 @@ Sonuc<std::unique_ptr<TcpBaglanti>> tcpAc(const TcpUcNokta& uc, TcpAn sonAn);
 // tcpBas with the resolver given, so that tests can stand in for the system's.
 Hata tcpBas(const TcpAdresi& adres, std::string_view govde, Sure baglanmaSuresi, Sure yazmaSuresi,
             const TcpCozumleyici& cozumle);
+
+// tcpBas's two steps, for outputs that say more to the printer than the body:
+// the connection, failing with "yaziciya baglanilamadi (...)"; and the body's
+// writes, failing with "yaziciya yazilamadi (n/m bayt)".
+Sonuc<std::unique_ptr<TcpBaglanti>> tcpBaglan(const TcpAdresi& adres, Sure baglanmaSuresi,
+                                              const TcpCozumleyici& cozumle);
+Hata govdeYaz(TcpBaglanti& b, std::string_view govde, TcpAn sonAn);
 
 }  // namespace zentrik

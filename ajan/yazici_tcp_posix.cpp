@@ -25,13 +25,13 @@ int kalanMs(TcpAn sonAn) {
     return static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX));
 }
 
-// Waits until `fd` is writable (or its connect has ended); errTcpZamanAsimi
-// once `sonAn` has passed first.
-Hata yazilabilirBekle(int fd, TcpAn sonAn) {
+// Waits until `fd` is ready for `olay` (POLLOUT: writable, or its connect
+// has ended; POLLIN: readable); errTcpZamanAsimi once `sonAn` has passed first.
+Hata hazirBekle(int fd, short olay, TcpAn sonAn) {
     for (;;) {
         const int ms = kalanMs(sonAn);
         if (ms < 0) return errTcpZamanAsimi;
-        pollfd p{fd, POLLOUT, 0};
+        pollfd p{fd, olay, 0};
         const int n = poll(&p, 1, ms);
         if (n > 0) return {};
         if (n < 0 && errno != EINTR) return Hata(errnoMetni(errno));
@@ -57,7 +57,19 @@ class PosixBaglanti final : public TcpBaglanti {
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 return hataDon(Hata(errnoMetni(errno)));
             }
-            DENE(yazilabilirBekle(fd_, sonAn));
+            DENE(hazirBekle(fd_, POLLOUT, sonAn));
+        }
+    }
+
+    Sonuc<size_t> Oku(std::span<char> tampon, TcpAn sonAn) override {
+        for (;;) {
+            const ssize_t n = recv(fd_, tampon.data(), tampon.size(), MSG_DONTWAIT);
+            if (n > 0) return static_cast<size_t>(n);
+            if (n == 0) return hataDon(errTcpKapandi);
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                return hataDon(Hata(errnoMetni(errno)));
+            }
+            DENE(hazirBekle(fd_, POLLIN, sonAn));
         }
     }
 
@@ -129,7 +141,7 @@ Sonuc<std::unique_ptr<TcpBaglanti>> tcpAc(const TcpUcNokta& uc, TcpAn sonAn) {
     auto b = std::make_unique<PosixBaglanti>(fd);
     if (connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
         if (errno != EINPROGRESS && errno != EINTR) return hataDon(Hata(errnoMetni(errno)));
-        DENE(yazilabilirBekle(fd, sonAn));
+        DENE(hazirBekle(fd, POLLOUT, sonAn));
         int kod = 0;
         socklen_t boy = sizeof kod;
         if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &kod, &boy) != 0) kod = errno;

@@ -241,6 +241,61 @@ TEST(TcpBas, CozumlemeHatalari) {
               "yaziciya baglanilamadi (kasa\\x00.test:9100): adres host:port biciminde degil");
 }
 
+TEST(TcpBaglanti, OkumaSuresiyleBekler) {
+    for (const Loopback& l : kLoopbacklar) {
+        TcpDinleyici d(l.ip);
+        auto b = tcpAc({l.ip, d.port()}, Saat::now() + 5s);
+        ASSERT_TRUE(b.has_value()) << l.ip;
+        ASSERT_TRUE(d.kabulEt()) << l.ip;
+        char t[8];
+
+        // Nothing sent: a passed deadline answers at once, a later one when it passes.
+        auto bas = Saat::now();
+        EXPECT_EQ((*b)->Oku(t, bas).error(), errTcpZamanAsimi);
+        EXPECT_LT(Saat::now() - bas, 100ms);
+        bas = Saat::now();
+        EXPECT_EQ((*b)->Oku(t, bas + 150ms).error(), errTcpZamanAsimi);
+        EXPECT_GE(Saat::now() - bas, 150ms);
+
+        // What arrives is taken at most a buffer at a time, also past the deadline.
+        d.gonder(
+            std::string("\x12\x37\x22"
+                        "abcd\x00\x72\x1a",
+                        10));
+        std::this_thread::sleep_for(50ms);
+        Sonuc<size_t> n = (*b)->Oku(t, Saat::now());
+        ASSERT_TRUE(n.has_value()) << l.ip;
+        EXPECT_EQ(std::string(t, *n), std::string("\x12\x37\x22"
+                                                  "abcd\x00",
+                                                  8));
+        n = (*b)->Oku(t, Saat::now());
+        ASSERT_TRUE(n.has_value()) << l.ip;
+        EXPECT_EQ(std::string(t, *n), "\x72\x1a");
+
+        // Bytes that come while it waits end the wait.
+        auto gec = std::async(std::launch::async, [&] {
+            std::this_thread::sleep_for(100ms);
+            d.gonder("\x1a");
+        });
+        bas = Saat::now();
+        n = (*b)->Oku(t, bas + 5s);
+        ASSERT_TRUE(n.has_value()) << l.ip;
+        EXPECT_EQ(std::string(t, *n), "\x1a");
+        EXPECT_LT(Saat::now() - bas, 2s);
+        gec.get();
+    }
+}
+
+TEST(TcpBaglanti, KapananBaglantiOkumadaSoylenir) {
+    TcpDinleyici d("127.0.0.1");
+    auto b = tcpAc({"127.0.0.1", d.port()}, Saat::now() + 5s);
+    ASSERT_TRUE(b.has_value());
+    ASSERT_TRUE(d.kabulEt());
+    d.kapat();
+    char t[8];
+    EXPECT_EQ((*b)->Oku(t, Saat::now() + 5s).error(), errTcpKapandi);
+}
+
 TEST(PortOku, IsaretSifirVeSinirlar) {
     const std::pair<const char*, int> durumlar[] = {
         {"9100", 9100}, {"09100", 9100}, {"+9100", 9100}, {"1", 1},    {"65535", 65535},

@@ -20,23 +20,28 @@ Hata winsockHazirla() {
     return kod == 0 ? Hata() : winapiHatasi("", static_cast<DWORD>(kod));
 }
 
-// Waits until `s` is writable (or its connect has ended); errTcpZamanAsimi
-// once `sonAn` has passed first. A failed connect shows in the exception set.
-Hata yazilabilirBekle(SOCKET s, TcpAn sonAn) {
+enum class Olay { yazilabilir, okunabilir };
+
+// Waits until `s` is writable (or its connect has ended) or readable;
+// errTcpZamanAsimi once `sonAn` has passed first. A failed connect shows in
+// the exception set.
+Hata hazirBekle(SOCKET s, Olay olay, TcpAn sonAn) {
     for (;;) {
         const auto kalan = sonAn - std::chrono::steady_clock::now();
         if (kalan <= kalan.zero()) return errTcpZamanAsimi;
         const auto us = std::chrono::ceil<std::chrono::microseconds>(kalan).count();
         timeval tv{static_cast<long>(std::min<decltype(us)>(us / 1000000, LONG_MAX)),
                    static_cast<long>(us % 1000000)};
-        fd_set yazilabilir, hatali;
-        FD_ZERO(&yazilabilir);
+        fd_set hazir, hatali;
+        FD_ZERO(&hazir);
         FD_ZERO(&hatali);
-        FD_SET(s, &yazilabilir);
+        FD_SET(s, &hazir);
         FD_SET(s, &hatali);
-        const int n = select(0, nullptr, &yazilabilir, &hatali, &tv);
+        const bool okuma = olay == Olay::okunabilir;
+        const int n = select(0, okuma ? &hazir : nullptr, okuma ? nullptr : &hazir,
+                             okuma ? nullptr : &hatali, &tv);
         if (n == SOCKET_ERROR) return winapiHatasi("", static_cast<DWORD>(WSAGetLastError()));
-        if (n > 0 && FD_ISSET(s, &hatali)) {
+        if (n > 0 && !okuma && FD_ISSET(s, &hatali)) {
             int kod = 0;
             int boy = sizeof kod;
             getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&kod), &boy);
@@ -65,7 +70,20 @@ class WinsockBaglanti final : public TcpBaglanti {
             if (n == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
                 return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
             }
-            DENE(yazilabilirBekle(s_, sonAn));
+            DENE(hazirBekle(s_, Olay::yazilabilir, sonAn));
+        }
+    }
+
+    Sonuc<size_t> Oku(std::span<char> tampon, TcpAn sonAn) override {
+        const int boy = static_cast<int>(std::min<size_t>(tampon.size(), INT_MAX));
+        for (;;) {
+            const int n = recv(s_, tampon.data(), boy, 0);
+            if (n > 0) return static_cast<size_t>(n);
+            if (n == 0) return hataDon(errTcpKapandi);
+            if (WSAGetLastError() != WSAEWOULDBLOCK) {
+                return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
+            }
+            DENE(hazirBekle(s_, Olay::okunabilir, sonAn));
         }
     }
 
@@ -143,7 +161,7 @@ Sonuc<std::unique_ptr<TcpBaglanti>> tcpAc(const TcpUcNokta& uc, TcpAn sonAn) {
     if (connect(s, a.ai_addr, static_cast<int>(a.ai_addrlen)) != 0) {
         if (WSAGetLastError() != WSAEWOULDBLOCK)
             return hataDon(winapiHatasi("", static_cast<DWORD>(WSAGetLastError())));
-        DENE(yazilabilirBekle(s, sonAn));
+        DENE(hazirBekle(s, Olay::yazilabilir, sonAn));
     }
     return std::unique_ptr<TcpBaglanti>(std::move(b));
 }

@@ -136,6 +136,12 @@ class TcpDinleyici {
         send(baglanti_, veri.data(), static_cast<VeriBoyu>(veri.size()), 0);
     }
 
+    // Closes the accepted connection, as a printer that hangs up does.
+    void kapat() {
+        soketKapat(baglanti_);
+        baglanti_ = kSoketYok;
+    }
+
     // True when the last read ended because the peer closed the connection.
     bool kapandi() const { return kapandi_; }
 

@@ -10,7 +10,7 @@ Sonuc<sanal::Kagit> fisKagidi(std::string_view govde) {
     // The print path the agent takes for a "TERMAL" job, with the printer
     // replaced by this buffer.
     std::string baytlar;
-    const auto yakala = [&](const std::string&, const std::string& b) {
+    const auto yakala = [&](const std::string&, const std::string& b, const BaskiAyrintisi&) {
         baytlar = b;
         return Hata();
     };

@@ -133,7 +133,8 @@ TEST(SpoolerCups, ARawJobArrivesByteForByte) {
 
 TEST(SpoolerCups, AReceiptArrivesAsTheAgentRenderedIt) {
     std::string cizilen;
-    const BasmaFn yakala = [&](const std::string&, const std::string& govde) {
+    const BasmaFn yakala = [&](const std::string&, const std::string& govde,
+                               const BaskiAyrintisi&) {
         cizilen = govde;
         return Hata();
     };

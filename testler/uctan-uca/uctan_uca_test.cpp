@@ -333,7 +333,20 @@ TEST_P(UctanUca, HamVeFisIsleriBasilirVeOnaylanir) {
         << y->cikti();
     const auto bin = y->isDosyalari(".bin");
     ASSERT_EQ(bin.size(), 2u);
-    const std::string fisBaytlari = dosyaIcerigi(bin[0]);
+    // The receipt printer was asked its state and whether it confirms before
+    // the receipt, and for the receipt's confirmation after it.
+    std::string fisBaytlari = dosyaIcerigi(bin[0]);
+    const std::string onceki(
+        "\x10\x04\x01\x10\x04\x02\x10\x04\x03\x10\x04\x04\x1d(H\x06\x00"
+        "00",
+        19);
+    ASSERT_TRUE(fisBaytlari.starts_with(onceki)) << fisBaytlari.substr(0, 40);
+    ASSERT_GT(fisBaytlari.size(), onceki.size() + 4 + 11);
+    EXPECT_EQ(fisBaytlari.substr(fisBaytlari.size() - 11, 7), std::string("\x1d(H\x06\x00"
+                                                                          "00",
+                                                                          7));
+    fisBaytlari =
+        fisBaytlari.substr(onceki.size() + 4, fisBaytlari.size() - onceki.size() - 4 - 11);
     EXPECT_TRUE(fisBaytlari.starts_with("\x1b@"));
     EXPECT_NE(fisBaytlari.find("\x1dv0"), std::string::npos);
     EXPECT_TRUE(
@@ -923,6 +936,111 @@ TEST_P(UctanUca, HicOkumayanYaziciIsiYazmaHatasiylaBasarisizKilar) {
     EXPECT_EQ(is->durum, "basarisiz");
     EXPECT_NE(gunluk().find("is " + *id + " (baski) basilamadi: " + sonuc->hata), std::string::npos)
         << gunluk();
+    EXPECT_EQ(kes(*ajan), 0);
+}
+
+// One receipt printer for each condition a till meets, one agent printing a
+// receipt to each: none of the job goes to a printer that is not ready, a
+// receipt is printed only once the printer says so, and a printer that never
+// answers is printed to as before.
+TEST_P(UctanUca, AgYazicisininDurumuIsinSonucunuBelirler) {
+    struct Durum {
+        std::string ad;
+        std::vector<std::string> kosul;  // sanal-yazici's -durum, none: ready
+        bool basildi;
+        std::string hata;
+        bool tumuBasildi;  // every byte of print data reached paper
+    };
+    const std::vector<Durum> durumlar = {
+        {"hazir", {}, true, "", true},
+        {"kagit-yok", {"kagit-yok"}, false, "yazici kagit-yok", false},
+        {"kapak-acik", {"kapak-acik"}, false, "yazici hata (kapak acik)", false},
+        {"cevrimdisi", {"cevrimdisi"}, false, "yazici cevrimdisi", false},
+        {"kesici-hatasi", {"kesici-hatasi"}, false, "yazici hata (kesici hatasi)", false},
+        {"kagit-biter",
+         {"kagit-biter=1000"},
+         false,
+         "yazici kagit-yok: fisin kalani kagit takilinca basilabilir; yeniden gondermeden once "
+         "yaziciya bakin",
+         false},
+        {"sessiz", {"sessiz"}, true, "", true},
+        {"onaysiz", {"onaysiz"}, true, "", true},
+        {"tek-istemci", {"tek-istemci"}, true, "", true},
+    };
+    std::vector<SanalYazici> yazicilar;
+    for (const Durum& d : durumlar) {
+        const std::string dizin = dizin_.yol("yazici-" + d.ad);
+        std::filesystem::create_directories(dizin);
+        std::vector<std::string> ekler = {"-baski-hizi", "200000"};
+        for (const std::string& k : d.kosul) ekler.insert(ekler.end(), {"-durum", k});
+        auto y = SanalYazici::baslat(dizin, "oku", 2048, ekler);
+        ASSERT_TRUE(y) << d.ad << ": " << y.error().metin();
+        yazicilar.push_back(std::move(*y));
+    }
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+
+    const std::string fis = ornekFis();
+    for (size_t i = 0; i < durumlar.size(); ++i) {
+        const Durum& d = durumlar[i];
+        auto id = sunucu_->yonetim().isEkle(ajanId, yazicilar[i].hedef(), "TERMAL", fis);
+        ASSERT_TRUE(id) << id.error().metin();
+        auto s = sunucu_->sonucuBekle(*id, kSinir);
+        ASSERT_TRUE(s) << d.ad << ": " << s.error().metin() << gunluk();
+        EXPECT_EQ(s->basildi, d.basildi) << d.ad;
+        EXPECT_EQ(s->hata, d.hata) << d.ad;
+
+        ASSERT_TRUE(kosuluBekle(
+            [&] {
+                auto b = yazicilar[i].baglantilar();
+                return b && b->size() == 1;
+            },
+            kSinir))
+            << d.ad << ": " << yazicilar[i].cikti();
+        const YaziciBaglantisi b = yazicilar[i].baglantilar()->front();
+        ASSERT_FALSE(b.sorgular.empty()) << d.ad;
+        EXPECT_EQ(b.sorgular[0], "DLE EOT 1") << d.ad;
+        if (d.tumuBasildi) {
+            EXPECT_GT(b.basilan, 4000) << d.ad;
+            EXPECT_EQ(b.basilmayan, 0) << d.ad;
+        } else {
+            // Not ready: only the four queries went out; the paper that ran
+            // out during the job printed a part, the rest waits in the printer.
+            EXPECT_EQ(b.basilan, d.ad == "kagit-biter" ? 1000 : 0) << d.ad;
+            EXPECT_EQ(b.basilmayan > 0, d.ad == "kagit-biter") << d.ad;
+        }
+    }
+    const std::string g = gunluk();
+    for (const std::string& satir : {
+             yazicilar[1].hedef().substr(4) + ": kagit-yok",
+             yazicilar[2].hedef().substr(4) + ": hata (kapak acik)",
+             yazicilar[6].hedef().substr(4) + " durum sorgularina cevap vermiyor; isleri "
+                                              "denetimsiz gidecek",
+             yazicilar[7].hedef().substr(4) + " baski onayi vermiyor; isleri yalnizca durumu "
+                                              "denetlenerek gidecek",
+         }) {
+        EXPECT_EQ(satirSayisi(g, " tcp yazicisi " + satir + "\n"), 1u) << satir << "\n" << g;
+    }
+
+    // A raw job that is not ESC/POS reaches a receipt printer with nothing
+    // asked; one that begins with ESC @ is asked as a receipt is.
+    for (const std::string& govde : {std::string("duz metin\n"), std::string("\x1b@ham\n")}) {
+        auto id = sunucu_->yonetim().isEkle(ajanId, yazicilar[0].hedef(), "HAM", govde);
+        ASSERT_TRUE(id) << id.error().metin();
+        auto s = sunucu_->sonucuBekle(*id, kSinir);
+        ASSERT_TRUE(s) << s.error().metin() << gunluk();
+        EXPECT_TRUE(s->basildi) << govde;
+    }
+    ASSERT_TRUE(kosuluBekle(
+        [&] {
+            auto b = yazicilar[0].baglantilar();
+            return b && b->size() == 3;
+        },
+        kSinir));
+    const auto baglantilar = *yazicilar[0].baglantilar();
+    EXPECT_TRUE(baglantilar[1].sorgular.empty());
+    EXPECT_EQ(baglantilar[2].sorgular.size(), 5u);
     EXPECT_EQ(kes(*ajan), 0);
 }
 
