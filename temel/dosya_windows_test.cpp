@@ -61,10 +61,9 @@ TEST(DosyaWindows, DegistirmeSilmeyePaylasilmayanDosyayiBekler) {
     struct Durum {
         std::optional<std::chrono::milliseconds> birakma;  // nothing: held until the end
         const char* kalan;
-        const char* hata;  // after the path
+        bool hata;
     };
-    for (const Durum& d :
-         {Durum{300ms, "yeni", nullptr}, Durum{std::nullopt, "eski", ": Access denied."}}) {
+    for (const Durum& d : {Durum{300ms, "yeni", false}, Durum{std::nullopt, "eski", true}}) {
         test::GeciciDizin dizin;
         const std::string yol = dizin.yol("defter.json");
         ASSERT_FALSE(dosyaYaz(yol, "eski"));
@@ -80,10 +79,14 @@ TEST(DosyaWindows, DegistirmeSilmeyePaylasilmayanDosyayiBekler) {
         const Hata h = dosyaDegistir(yol, "yeni");
         birakan.join();
         if (!d.birakma) CloseHandle(tutan);
-        if (d.hata == nullptr) {
+        if (!d.hata) {
             EXPECT_FALSE(h) << h.metin();
         } else {
-            EXPECT_EQ(h.metin(), "rename " + yol + ".gecici " + yol + d.hata);
+            // Wine's text for the code, or Windows'.
+            const std::string onEk = "rename " + yol + ".gecici " + yol + ": ";
+            EXPECT_TRUE(h.metin() == onEk + "Access denied." ||
+                        h.metin() == onEk + "Access is denied.")
+                << h.metin();
         }
         EXPECT_EQ(dosyaOku(yol).value(), d.kalan);
         EXPECT_FALSE(test::var(yol + ".gecici"));
