@@ -1,10 +1,12 @@
 // One agent per settings folder: the lock that the running agent holds, what
 // a second start learns from it, and the request that stops the running agent
 // from outside. The lock dies with its process, so a killed agent never
-// blocks the next start. Linux: flock on "ajan.kilit" in the settings folder,
-// which holds the holder's process id. Windows: a mutex of the session named
-// after the folder, and the running agent's session window, found by the same
-// name.
+// blocks the next start. Asking whether an agent runs never takes the lock,
+// so a start at that moment is not refused. Linux: a lock of the open file
+// "ajan.kilit" in the settings folder, which holds the holder's process id,
+// and whose id a reader sees only once the holder has written it (see
+// tek_ajan_posix.hpp). Windows: a mutex of the session named after the folder,
+// and the running agent's session window, found by the same name.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
+#include "ajan/tek_ajan_posix.hpp"
+
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,9 +33,7 @@ void AjanKilidi::IcSilici::operator()(Ic* ic) const { delete ic; }
 
 namespace {
 
-// The holder writes its id right after it took the lock; a start that comes
-// in between waits this long for it.
-constexpr auto kSahipBeklemesi = 1s;
+constexpr auto kYazimBeklemesi = 1s;
 constexpr auto kYoklamaAraligi = 20ms;
 
 std::string kilitYolu(const std::string& dizin) { return yolBirlestir(dizin, "ajan.kilit"); }
@@ -58,6 +57,54 @@ class Tanitici {
     int fd_;
 };
 
+struct flock bolge(short tur, off_t bayt) {
+    struct flock f {};
+    f.l_type = tur;
+    f.l_whence = SEEK_SET;
+    f.l_start = bayt;
+    f.l_len = 1;
+    return f;
+}
+
+// Locks of the open file itself rather than of the process: another open in
+// this process is refused as another process is, and closing some other
+// descriptor of the file lets nothing go.
+Sonuc<bool> kilitle(int fd, short tur, off_t bayt, const std::string& yol) {
+    struct flock f = bolge(tur, bayt);
+    while (::fcntl(fd, F_OFD_SETLK, &f) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return false;
+        return hataDon(sistemHatasi("ajan kilidi alinamadi: ", yol, errno));
+    }
+    return true;
+}
+
+// The writing byte is held only for a few calls, so it is waited for; a
+// holder that keeps it past the limit is an error.
+Hata yazimKilitle(int fd, short tur, const std::string& yol, std::string_view onEk) {
+    const auto son = std::chrono::steady_clock::now() + kYazimBeklemesi;
+    while (!DENE(kilitle(fd, tur, kYazimBayti, yol))) {
+        if (std::chrono::steady_clock::now() >= son) return sistemHatasi(onEk, yol, EAGAIN);
+        std::this_thread::sleep_for(kYoklamaAraligi);
+    }
+    return {};
+}
+
+void yazimiBirak(int fd) {
+    struct flock f = bolge(F_UNLCK, kYazimBayti);
+    ::fcntl(fd, F_OFD_SETLK, &f);
+}
+
+// Whether an agent holds the lock, asked without taking it: a start at the
+// same moment is never refused because of the question.
+Sonuc<bool> tutuluyor(int fd, const std::string& yol) {
+    struct flock f = bolge(F_WRLCK, kSahipBayti);
+    if (::fcntl(fd, F_OFD_GETLK, &f) != 0) {
+        return hataDon(sistemHatasi("ajan kilidi denetlenemedi: ", yol, errno));
+    }
+    return f.l_type != F_UNLCK;
+}
+
 // The first line of the lock file as a process id; nothing when it holds none.
 std::optional<pid_t> sahipOku(int fd) {
     char tampon[32];
@@ -72,17 +119,6 @@ std::optional<pid_t> sahipOku(int fd) {
     return static_cast<pid_t>(*pid);
 }
 
-std::optional<pid_t> sahibiBekle(int fd) {
-    const auto son = std::chrono::steady_clock::now() + kSahipBeklemesi;
-    for (;;) {
-        if (const std::optional<pid_t> pid = sahipOku(fd)) return pid;
-        if (std::chrono::steady_clock::now() >= son) return std::nullopt;
-        std::this_thread::sleep_for(kYoklamaAraligi);
-    }
-}
-
-// Written over the old id and then cut to length, so that a reader sees the
-// old line or the new one, never an empty file.
 Hata sahipYaz(int fd, const std::string& yol) {
     const std::string satir = std::to_string(::getpid()) + "\n";
     const ssize_t n = ::pwrite(fd, satir.data(), satir.size(), 0);
@@ -96,31 +132,21 @@ Hata sahipYaz(int fd, const std::string& yol) {
     return {};
 }
 
-// Whether an agent holds the lock: a shared lock is refused only while the
-// agent's exclusive one stands, and is let go at once.
-Sonuc<bool> tutuluyor(int fd, const std::string& yol) {
-    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-        ::flock(fd, LOCK_UN);
-        return false;
-    }
-    if (errno == EWOULDBLOCK) return true;
-    return hataDon(sistemHatasi("ajan kilidi denetlenemedi: ", yol, errno));
-}
-
 }  // namespace
 
+// The writing byte, held alone while the agent's byte is taken and the id
+// written, keeps every reader of the id out until the id is the holder's.
 Sonuc<std::variant<AjanKilidi, CalisanAjan>> ajanKilidiAl(const std::string& dizin) {
     DENE(dizinleriOlustur(dizin));
     const std::string yol = kilitYolu(dizin);
     Tanitici t(::open(yol.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (t.fd() < 0) return hataDon(sistemHatasi("ajan kilidi acilamadi: ", yol, errno));
-    if (::flock(t.fd(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK) {
-            return hataDon(sistemHatasi("ajan kilidi alinamadi: ", yol, errno));
-        }
-        return CalisanAjan{static_cast<uint64_t>(sahibiBekle(t.fd()).value_or(0))};
+    DENE(yazimKilitle(t.fd(), F_WRLCK, yol, "ajan kilidi alinamadi: "));
+    if (!DENE(kilitle(t.fd(), F_WRLCK, kSahipBayti, yol))) {
+        return CalisanAjan{static_cast<uint64_t>(sahipOku(t.fd()).value_or(0))};
     }
     DENE(sahipYaz(t.fd(), yol));
+    yazimiBirak(t.fd());
     return AjanKilidi(
         std::unique_ptr<AjanKilidi::Ic, AjanKilidi::IcSilici>(new AjanKilidi::Ic(t.birak())), "");
 }
@@ -135,15 +161,19 @@ Sonuc<Durdurma> ajaniDurdur(const std::string& dizin, Sure sinir) {
         return hataDon(sistemHatasi("ajan kilidi acilamadi: ", yol, errno));
     }
     if (!DENE(tutuluyor(t.fd(), yol))) return Durdurma{DurdurmaSonucu::calismiyordu, 0};
-    const std::optional<pid_t> pid = sahibiBekle(t.fd());
-    if (!pid) return hataDon(Hata("ajan kilidinde surec numarasi yok: " + yol));
-    // Checked again right before the request: once its agent has gone, the
-    // id may belong to another process.
+    // While the writing byte is shared, the id in the file is the holder's:
+    // a new holder cannot come in and the old one's id cannot stand.
+    DENE(yazimKilitle(t.fd(), F_RDLCK, yol, "ajan kilidi denetlenemedi: "));
     if (!DENE(tutuluyor(t.fd(), yol))) return Durdurma{DurdurmaSonucu::calismiyordu, 0};
-    if (::kill(*pid, SIGTERM) != 0) {
+    const std::optional<pid_t> pid = sahipOku(t.fd());
+    if (!pid) return hataDon(Hata("ajan kilidinde surec numarasi yok: " + yol));
+    // No such process: the holder ended since it was asked about, which is
+    // what was wanted.
+    if (::kill(*pid, SIGTERM) != 0 && errno != ESRCH) {
         return hataDon(sistemHatasi("ajana durdurma istegi gonderilemedi: kill ",
                                     std::to_string(*pid), errno));
     }
+    yazimiBirak(t.fd());
     const auto pidNo = static_cast<uint64_t>(*pid);
     const auto son = std::chrono::steady_clock::now() + sinir;
     while (DENE(tutuluyor(t.fd(), yol))) {

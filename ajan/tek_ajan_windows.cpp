@@ -84,22 +84,17 @@ uint64_t pencereninSureci(HWND h) {
     return pid;
 }
 
-// Whether an agent holds the mutex now: a mutex that this process can take
-// has no agent behind it, and is let go at once.
-Sonuc<bool> tutuluyor(const std::string& anahtar) {
+// Whether the mutex exists, asked without waiting on it: waiting would take
+// it for a moment, and a start at that moment would be refused. It exists
+// while the agent runs, and for the moment that a refused start has it open.
+Sonuc<bool> mutexVar(const std::string& anahtar) {
     const HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, mutexAdi(anahtar).c_str());
-    if (m == nullptr) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return false;
-        return hataDon(winapiHatasi("ajan kilidi denetlenemedi: OpenMutexW: ", GetLastError()));
+    if (m != nullptr) {
+        CloseHandle(m);
+        return true;
     }
-    const DWORD r = WaitForSingleObject(m, 0);
-    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) ReleaseMutex(m);
-    CloseHandle(m);
-    if (r == WAIT_FAILED) {
-        return hataDon(
-            winapiHatasi("ajan kilidi denetlenemedi: WaitForSingleObject: ", GetLastError()));
-    }
-    return r == WAIT_TIMEOUT;
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return false;
+    return hataDon(winapiHatasi("ajan kilidi denetlenemedi: OpenMutexW: ", GetLastError()));
 }
 
 DWORD milisaniye(Sure s) {
@@ -169,9 +164,12 @@ void durumunuGoster(const std::string& dizin) {
 
 Sonuc<Durdurma> ajaniDurdur(const std::string& dizin, Sure sinir) {
     const std::string anahtar = DENE(ajanAnahtari(dizin));
-    if (!DENE(tutuluyor(anahtar))) return Durdurma{DurdurmaSonucu::calismiyordu, 0};
+    if (!DENE(mutexVar(anahtar))) return Durdurma{DurdurmaSonucu::calismiyordu, 0};
     const HWND h = pencereBul(anahtar);
-    if (h == nullptr) return hataDon(Hata("calisan ajanin oturum penceresi bulunamadi"));
+    if (h == nullptr) {
+        if (!DENE(mutexVar(anahtar))) return Durdurma{DurdurmaSonucu::calismiyordu, 0};
+        return hataDon(Hata("calisan ajanin oturum penceresi bulunamadi"));
+    }
     const uint64_t pid = pencereninSureci(h);
     const HANDLE surec = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
     if (surec == nullptr) {

@@ -54,8 +54,10 @@ class KilitTutan {
             auto kilit = ajanKilidiAl(dizin);
             const bool alindi = kilit && std::holds_alternative<AjanKilidi>(*kilit);
             if (alindi) {
-                auto p = OturumPenceresi::ac(genis(std::get<AjanKilidi>(*kilit).pencereAdi()));
-                if (p) pencere_ = std::move(*p);
+                auto p = OturumPenceresi::ac();
+                if (p && !(*p)->baslikKoy(genis(std::get<AjanKilidi>(*kilit).pencereAdi()))) {
+                    pencere_ = std::move(*p);
+                }
             }
             h.set_value(alindi && pencere_ != nullptr);
             bitir_.get_future().wait();
@@ -121,6 +123,26 @@ TEST(TekAjanWindows, IkinciBaslangicSahibiGorurDurumIsterDurdurmaIletirVeBekler)
     EXPECT_EQ(d1->sonuc, DurdurmaSonucu::durmadi);
     EXPECT_EQ(d1->pid, GetCurrentProcessId());
     EXPECT_TRUE(bekle(*durdurmaIstekleri));
+}
+
+// -durdur asking again and again while starts come and go: no start is told
+// that an agent runs.
+TEST(TekAjanWindows, DurdurmaSorusuBaslangiciEngellemez) {
+    test::GeciciDizin d;
+    const std::string dizin = d.yol("ayar");
+    std::atomic<bool> bitti{false};
+    std::thread soran([&] {
+        while (!bitti) static_cast<void>(ajaniDurdur(dizin, 0ms));
+    });
+    int reddedilen = 0;
+    const auto son = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < son) {
+        const auto kilit = ajanKilidiAl(dizin);
+        if (!kilit || !std::holds_alternative<AjanKilidi>(*kilit)) ++reddedilen;
+    }
+    bitti = true;
+    soran.join();
+    EXPECT_EQ(reddedilen, 0);
 }
 
 }  // namespace

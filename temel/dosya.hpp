@@ -49,8 +49,10 @@ Sonuc<std::string> dosyaOku(const std::string& yol);
 Hata dosyaYaz(const std::string& yol, std::string_view veri);
 // Replaces the file as a whole: writes `yol` + ".gecici" (mode 0600), flushes
 // it to the disk and renames it over `yol`, the rename flushed too, so that a
-// crash or a power cut leaves either the old or the new content. A failed
-// step removes the temporary file.
+// crash or a power cut leaves either the old or the new content. A rename
+// that another program blocks for a moment (on Windows, one that has the old
+// file open without sharing its removal) is tried again for about a second.
+// A failed step removes the temporary file.
 Hata dosyaDegistir(const std::string& yol, std::string_view veri);
 
 // How far a write must have gone before it returns.

@@ -1,6 +1,10 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "temel/dosya.hpp"
 #include "temel/winapi_windows.hpp"
@@ -91,6 +95,36 @@ class WindowsDosya final : public Dosya {
     std::string yol_;
 };
 
+// Another program that has the old file open without sharing its removal
+// (an antivirus scanning it, a backup) blocks the rename for a moment.
+constexpr auto kAdVermeSuresi = std::chrono::seconds(1);
+constexpr auto kAdVermeAraligi = std::chrono::milliseconds(20);
+
+bool kisaEngel(DWORD kod) { return kod == ERROR_SHARING_VIOLATION || kod == ERROR_ACCESS_DENIED; }
+
+// Renames the open file `h` over `yeni`, replacing a file that is there.
+Hata yeniAdVer(HANDLE h, const std::string& eski, const std::string& yeni) {
+    const std::wstring ad = genis(yeni);
+    std::vector<unsigned char> tampon(sizeof(FILE_RENAME_INFO) + ad.size() * sizeof(wchar_t));
+    auto* bilgi = reinterpret_cast<FILE_RENAME_INFO*>(tampon.data());
+    bilgi->ReplaceIfExists = TRUE;
+    bilgi->RootDirectory = nullptr;
+    bilgi->FileNameLength = static_cast<DWORD>(ad.size() * sizeof(wchar_t));
+    std::copy(ad.begin(), ad.end(), bilgi->FileName);
+    const auto son = std::chrono::steady_clock::now() + kAdVermeSuresi;
+    for (;;) {
+        if (SetFileInformationByHandle(h, FileRenameInfo, bilgi,
+                                       static_cast<DWORD>(tampon.size()))) {
+            return {};
+        }
+        const DWORD kod = GetLastError();
+        if (!kisaEngel(kod) || std::chrono::steady_clock::now() >= son) {
+            return sistemHatasi("rename", eski + " " + yeni, kod);
+        }
+        std::this_thread::sleep_for(kAdVermeAraligi);
+    }
+}
+
 bool dizinMi(const std::string& yol, DWORD& nitelik) {
     nitelik = GetFileAttributesW(genis(yol).c_str());
     return nitelik != INVALID_FILE_ATTRIBUTES && (nitelik & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -149,15 +183,17 @@ Hata dosyaYaz(const std::string& yol, std::string_view veri) {
 
 Hata dosyaDegistir(const std::string& yol, std::string_view veri) {
     const std::string gecici = yol + ".gecici";
-    const HANDLE h = ac(gecici, GENERIC_WRITE, CREATE_ALWAYS);
+    // DELETE: the file is renamed through this handle, so that the flush
+    // after it is the file's own and covers its new name.
+    const HANDLE h = ac(gecici, GENERIC_WRITE | DELETE, CREATE_ALWAYS);
     if (h == INVALID_HANDLE_VALUE) return sonHata("open", gecici);
     Hata sonuc = hepsiniYaz(h, veri, gecici).hata;
     if (!sonuc && !FlushFileBuffers(h)) sonuc = sonHata("sync", gecici);
-    if (!CloseHandle(h) && !sonuc) sonuc = sonHata("close", gecici);
-    if (!sonuc && !MoveFileExW(genis(gecici).c_str(), genis(yol).c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        sonuc = sonHata("rename", gecici + " " + yol);
-    }
+    if (!sonuc) sonuc = yeniAdVer(h, gecici, yol);
+    // A flush writes the file's metadata as well as its data, the name
+    // among them, and waits for the disk's own cache.
+    if (!sonuc && !FlushFileBuffers(h)) sonuc = sonHata("sync", yol);
+    if (!CloseHandle(h) && !sonuc) sonuc = sonHata("close", yol);
     // The step that failed is the error to report; removing the leftover
     // can only tidy up after it.
     if (sonuc) DeleteFileW(genis(gecici).c_str());

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "temel/dosya.hpp"
+#include "temel/winapi_windows.hpp"
 #include "testler/gecici_dizin.hpp"
 
 namespace zentrik {
@@ -45,6 +51,46 @@ TEST(DosyaWindows, HataMetniIslemYolVeSistemMetni) {
                 okuma.error().metin() ==
                     "open " + yol + ": The system cannot find the file specified.")
         << okuma.error().metin();
+}
+
+// Another program holds the old file open without sharing its removal, as
+// an antivirus scanning it does: for a moment the rename waits it out, for
+// good it fails and leaves the old content and no leftover.
+TEST(DosyaWindows, DegistirmeSilmeyePaylasilmayanDosyayiBekler) {
+    using namespace std::chrono_literals;
+    struct Durum {
+        std::optional<std::chrono::milliseconds> birakma;  // nothing: held until the end
+        const char* kalan;
+        bool hata;
+    };
+    for (const Durum& d : {Durum{300ms, "yeni", false}, Durum{std::nullopt, "eski", true}}) {
+        test::GeciciDizin dizin;
+        const std::string yol = dizin.yol("defter.json");
+        ASSERT_FALSE(dosyaYaz(yol, "eski"));
+        const HANDLE tutan =
+            CreateFileW(genis(yol).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(tutan, INVALID_HANDLE_VALUE);
+        std::thread birakan([&] {
+            if (!d.birakma) return;
+            std::this_thread::sleep_for(*d.birakma);
+            CloseHandle(tutan);
+        });
+        const Hata h = dosyaDegistir(yol, "yeni");
+        birakan.join();
+        if (!d.birakma) CloseHandle(tutan);
+        if (!d.hata) {
+            EXPECT_FALSE(h) << h.metin();
+        } else {
+            // Wine's text for the code, or Windows'.
+            const std::string onEk = "rename " + yol + ".gecici " + yol + ": ";
+            EXPECT_TRUE(h.metin() == onEk + "Access denied." ||
+                        h.metin() == onEk + "Access is denied.")
+                << h.metin();
+        }
+        EXPECT_EQ(dosyaOku(yol).value(), d.kalan);
+        EXPECT_FALSE(test::var(yol + ".gecici"));
+    }
 }
 
 }  // namespace

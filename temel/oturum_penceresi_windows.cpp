@@ -23,6 +23,7 @@ Prosedur<decltype(::PeekMessageW)> peekMessageW{user32, "PeekMessageW"};
 Prosedur<decltype(::DispatchMessageW)> dispatchMessageW{user32, "DispatchMessageW"};
 Prosedur<decltype(::SendMessageW)> sendMessageW{user32, "SendMessageW"};
 Prosedur<decltype(::PostQuitMessage)> postQuitMessage{user32, "PostQuitMessage"};
+Prosedur<decltype(::SetWindowTextW)> setWindowTextW{user32, "SetWindowTextW"};
 Prosedur<decltype(::MsgWaitForMultipleObjectsEx)> msgWaitForMultipleObjectsEx{
     user32, "MsgWaitForMultipleObjectsEx"};
 
@@ -41,12 +42,12 @@ class OturumPenceresi::Ic {
         if (bitti_ != nullptr) CloseHandle(bitti_);
     }
 
-    Hata ac(const std::wstring& baslik) {
+    Hata ac() {
         if (bitti_ == nullptr) return winapiHatasi("CreateEventW: ", GetLastError());
         std::promise<Hata> acildi;
         std::future<Hata> sonuc = acildi.get_future();
         try {
-            is_ = std::thread(&Ic::calis, this, baslik, std::move(acildi));
+            is_ = std::thread(&Ic::calis, this, std::move(acildi));
         } catch (const std::system_error& e) {
             return Hata(std::string("pencere iparcigi baslatilamadi: ") + e.what());
         }
@@ -63,10 +64,25 @@ class OturumPenceresi::Ic {
 
     HWND tutamac() const { return h_; }
 
+    Hata baslikKoy(const std::wstring& baslik) {
+        // A failure may leave the code untouched, as in creation.
+        SetLastError(0);
+        if (setWindowTextW(h_, baslik.c_str())) return {};
+        return winapiHatasi("SetWindowTextW: ", GetLastError());
+    }
+
     int aboneOl(Abone abone) {
-        std::lock_guard kilit(mu_);
-        aboneler_.emplace_back(++sonNo_, std::make_shared<const Abone>(std::move(abone)));
-        return sonNo_;
+        auto yeni = std::make_shared<const Abone>(std::move(abone));
+        std::optional<std::pair<WPARAM, LPARAM>> son;
+        int no;
+        {
+            std::lock_guard kilit(mu_);
+            aboneler_.emplace_back(++sonNo_, yeni);
+            no = sonNo_;
+            son = oturumSonu_;
+        }
+        if (son) pencereIpliginde([&] { (*yeni)(WM_ENDSESSION, son->first, son->second); });
+        return no;
     }
 
     void aboneliktenCik(int no) {
@@ -98,9 +114,9 @@ class OturumPenceresi::Ic {
 
     // A window belongs to the thread that created it: this thread creates it
     // and then serves its messages until it is closed.
-    void calis(const std::wstring& baslik, std::promise<Hata> acildi) {
+    void calis(std::promise<Hata> acildi) {
         iplikteki = this;
-        const Hata h = olustur(baslik);
+        const Hata h = olustur();
         acildi.set_value(h);
         if (h) return;
         MSG m;
@@ -108,7 +124,7 @@ class OturumPenceresi::Ic {
         destroyWindow(h_);
     }
 
-    Hata olustur(const std::wstring& baslik) {
+    Hata olustur() {
         WNDCLASSEXW sinif{};
         sinif.cbSize = sizeof sinif;
         sinif.lpfnWndProc = yordam;
@@ -121,8 +137,8 @@ class OturumPenceresi::Ic {
         // A failure may leave the code untouched (Wine without a display sets
         // none), so a code that was there before is never read as its reason.
         SetLastError(0);
-        h_ = createWindowExW(0, oturumPenceresiSinifi, baslik.c_str(), WS_OVERLAPPED, 0, 0, 0, 0,
-                             nullptr, nullptr, sinif.hInstance, nullptr);
+        h_ = createWindowExW(0, oturumPenceresiSinifi, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                             nullptr, sinif.hInstance, nullptr);
         if (h_ != nullptr) return {};
         const DWORD kod = GetLastError();
         if (kod == 0) return Hata("CreateWindowExW basarisiz; sistem bir neden bildirmedi");
@@ -142,7 +158,10 @@ class OturumPenceresi::Ic {
             case WM_QUERYENDSESSION:
                 return TRUE;
             case WM_ENDSESSION:
-                for (const auto& a : aboneler()) (*a)(mesaj, w, l);
+                for (const auto& a :
+                     aboneler(w != FALSE ? std::optional(std::pair(w, l)) : std::nullopt)) {
+                    (*a)(mesaj, w, l);
+                }
                 if (w != FALSE) bitmesiniBekle();
                 return 0;
             default:
@@ -156,8 +175,12 @@ class OturumPenceresi::Ic {
     // Called without the lock held: a subscriber may call into the shell or
     // anything else that dispatches sent messages, which may subscribe or
     // leave in turn.
-    std::vector<std::shared_ptr<const Abone>> aboneler() {
+    // With the session's end: from here on, a new subscriber is told of it
+    // when it comes, and every older one is in the list.
+    std::vector<std::shared_ptr<const Abone>> aboneler(
+        std::optional<std::pair<WPARAM, LPARAM>> oturumSonu = std::nullopt) {
         std::lock_guard kilit(mu_);
+        if (oturumSonu) oturumSonu_ = oturumSonu;
         std::vector<std::shared_ptr<const Abone>> kopya;
         for (const auto& a : aboneler_) kopya.push_back(a.second);
         return kopya;
@@ -181,6 +204,7 @@ class OturumPenceresi::Ic {
     std::mutex mu_;  // the subscribers
     int sonNo_ = 0;
     std::vector<std::pair<int, std::shared_ptr<const Abone>>> aboneler_;
+    std::optional<std::pair<WPARAM, LPARAM>> oturumSonu_;  // the session's end, once it came
 };
 
 thread_local OturumPenceresi::Ic* OturumPenceresi::Ic::iplikteki = nullptr;
@@ -189,13 +213,15 @@ OturumPenceresi::OturumPenceresi(std::unique_ptr<Ic> ic) : ic_(std::move(ic)) {}
 
 OturumPenceresi::~OturumPenceresi() { ic_->kapat(); }
 
-Sonuc<std::unique_ptr<OturumPenceresi>> OturumPenceresi::ac(const std::wstring& baslik) {
+Sonuc<std::unique_ptr<OturumPenceresi>> OturumPenceresi::ac() {
     auto ic = std::make_unique<Ic>();
-    DENE(ic->ac(baslik));
+    DENE(ic->ac());
     return std::unique_ptr<OturumPenceresi>(new OturumPenceresi(std::move(ic)));
 }
 
 HWND OturumPenceresi::tutamac() const { return ic_->tutamac(); }
+
+Hata OturumPenceresi::baslikKoy(const std::wstring& baslik) { return ic_->baslikKoy(baslik); }
 
 int OturumPenceresi::aboneOl(Abone abone) { return ic_->aboneOl(std::move(abone)); }
 

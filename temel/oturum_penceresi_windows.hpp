@@ -4,7 +4,8 @@
 // to message-only ones and never to a console; this window receives them in
 // console and hidden runs alike, and other processes find it by its class and
 // title. It is never shown. The parts of the run that need its messages
-// subscribe to them.
+// subscribe to them; the window takes its title only after that, so nothing
+// that another process sends it meets a window that nobody listens to.
 #pragma once
 
 #include <windows.h>
@@ -26,8 +27,9 @@ class OturumPenceresi {
     // leave the message to the next subscriber and at last to the system.
     using Abone = std::function<std::optional<LRESULT>(UINT mesaj, WPARAM w, LPARAM l)>;
 
-    // Returns once the window exists; the error carries the system's reason.
-    static Sonuc<std::unique_ptr<OturumPenceresi>> ac(const std::wstring& baslik);
+    // Returns once the window exists, without a title yet; the error carries
+    // the system's reason.
+    static Sonuc<std::unique_ptr<OturumPenceresi>> ac();
     // Lets an end of the session that waits for the run go on (calismaBitti),
     // then closes the window on its thread and waits for that thread to end.
     ~OturumPenceresi();
@@ -36,11 +38,16 @@ class OturumPenceresi {
 
     HWND tutamac() const;
 
+    // The title by which other processes find the window.
+    Hata baslikKoy(const std::wstring& baslik);
+
     // Subscribers are asked in the order they came. The session's end
     // (WM_ENDSESSION) goes to every one of them, whatever they give, and
     // then, when the session does end, the window waits until calismaBitti
     // before it answers: the system ends the process once it has the answer.
-    // WM_QUERYENDSESSION is agreed to without asking anyone.
+    // A subscriber that comes while the window waits so hears of the end at
+    // once, on the window's thread, before this returns. WM_QUERYENDSESSION
+    // is agreed to without asking anyone.
     int aboneOl(Abone abone);
     // Called on the window's thread, the subscriber gets no message after
     // this returns (a call already under way there still ends).

@@ -24,9 +24,12 @@ Prosedur<decltype(::GetWindowThreadProcessId)> getWindowThreadProcessId{user32,
 constexpr UINT kDeneme = WM_APP + 50;
 
 std::unique_ptr<OturumPenceresi> pencereAc(const std::wstring& baslik) {
-    Sonuc<std::unique_ptr<OturumPenceresi>> p = OturumPenceresi::ac(baslik);
+    Sonuc<std::unique_ptr<OturumPenceresi>> p = OturumPenceresi::ac();
     EXPECT_TRUE(p) << (p ? "" : p.error().metin());
-    return p ? std::move(*p) : nullptr;
+    if (!p) return nullptr;
+    const Hata h = (*p)->baslikKoy(baslik);
+    EXPECT_FALSE(h) << h.metin();
+    return std::move(*p);
 }
 
 // Another process finds the window by its class and title; each run has a
@@ -114,6 +117,43 @@ TEST(OturumPenceresi, KapanmakBekleyenOturumSonunuBitirir) {
     p.reset();
     ASSERT_EQ(son.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(findWindowW(oturumPenceresiSinifi, L"deneme-4"), nullptr);
+}
+
+// Other processes find the window only once it has its title, which the run
+// gives it once it listens; the session's end reaches every top-level window
+// whatever its title, so a subscriber that comes after it still hears of it,
+// and the answer still waits for the run.
+TEST(OturumPenceresi, BasliksizBulunmazGecGelenAboneOturumSonunuDuyar) {
+    Sonuc<std::unique_ptr<OturumPenceresi>> acilan = OturumPenceresi::ac();
+    ASSERT_TRUE(acilan) << acilan.error().metin();
+    const auto& p = *acilan;
+    EXPECT_EQ(findWindowW(oturumPenceresiSinifi, L"deneme-5"), nullptr);
+
+    auto son = std::async(std::launch::async, [h = p->tutamac()] {
+        return sendMessageW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    });
+    EXPECT_EQ(son.wait_for(200ms), std::future_status::timeout);
+    std::atomic<int> duydu{0};
+    std::atomic<LPARAM> neden{0};
+    DWORD ipligi = 0;
+    p->aboneOl([&](UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_ENDSESSION && w != FALSE) {
+            ++duydu;
+            neden = l;
+            ipligi = GetCurrentThreadId();
+        }
+        return std::nullopt;
+    });
+    EXPECT_EQ(duydu, 1);
+    EXPECT_EQ(neden, static_cast<LPARAM>(ENDSESSION_LOGOFF));
+    EXPECT_EQ(ipligi, getWindowThreadProcessId(p->tutamac(), nullptr));
+    ASSERT_FALSE(p->baslikKoy(L"deneme-5"));
+    EXPECT_EQ(findWindowW(oturumPenceresiSinifi, L"deneme-5"), p->tutamac());
+    EXPECT_EQ(son.wait_for(100ms), std::future_status::timeout);
+
+    p->calismaBitti();
+    ASSERT_EQ(son.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(duydu, 1);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ YakalananBildirimler bildirimleriYakala(const Baglam& b, const std::string& ad) 
     // Attaching a console resets the handler table, so every claim sets it
     // anew; the first one that answers ends the table's round.
     SetConsoleCtrlHandler(konsolOlayi, TRUE);
-    Sonuc<std::unique_ptr<OturumPenceresi>> pencere = OturumPenceresi::ac(genis(ad));
+    Sonuc<std::unique_ptr<OturumPenceresi>> pencere = OturumPenceresi::ac();
     Hata eksik;
     if (!pencere) {
         eksik = Hata::sar(
@@ -135,8 +135,14 @@ YakalananBildirimler bildirimleriYakala(const Baglam& b, const std::string& ad) 
             "olmayacak): ",
             pencere.error());
     }
-    return {BildirimTalebi(new Bildirimler(b, pencere ? std::move(*pencere) : nullptr)),
-            std::move(eksik)};
+    BildirimTalebi talep(new Bildirimler(b, pencere ? std::move(*pencere) : nullptr));
+    // Named once the run hears its messages: another process finds it by the name.
+    if (OturumPenceresi* p = talep->pencere()) {
+        if (Hata h = p->baslikKoy(genis(ad))) {
+            eksik = Hata::sar("oturum penceresine ad verilemedi (-durdur olmayacak): ", h);
+        }
+    }
+    return {std::move(talep), std::move(eksik)};
 }
 
 void surecBitir(int kod) {
