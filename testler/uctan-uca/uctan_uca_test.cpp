@@ -1114,8 +1114,8 @@ TEST_P(Paket, YanlisKodlaKurulumBasarisizOlurHicbirSeyKalmaz) {
     EXPECT_TRUE(calisanAjanlar().empty());
 }
 
-// The old package's removal stops its agent with -durdur, which finishes the
-// job in hand; the new package starts the new program on the same settings.
+// The new package stops the running agent with -durdur, which finishes the
+// job in hand, and starts the new program on the same settings.
 TEST_P(Paket, YukseltmeElindekiIsiBitirirAyniAjanlaDevamEderEskiPaketReddedilir) {
     auto ajanId = kurulmusAjan(paket("ZENTRIK_PAKET_ESKI"));
     ASSERT_TRUE(ajanId) << ajanId.error().metin();
@@ -1241,9 +1241,10 @@ TEST_P(Paket, AjanBaslatilamazsaGunlukProgramiAdlandirirKoduDegil) {
 
 // An upgrade that fails once the new package has stopped the running agent
 // exits 1603. The new package stops the agent itself, before the older
-// version's removal, whose own stop then finds none. Windows Installer puts
-// the older version back and its package starts the agent again; Wine's
-// msiexec does not put a removed product back, so that part is not seen here.
+// version's removal. Windows Installer then puts the older version back and
+// its package starts the agent again; Wine's msiexec does not put a removed
+// product back (the new package's restart finds no program), so that part is
+// not seen here.
 TEST_P(Paket, BasarisizYukseltmeAjaniYeniPaketDurdururVe1603IleBiter) {
     auto ajanId = kurulmusAjan(paket("ZENTRIK_PAKET_ESKI"));
     ASSERT_TRUE(ajanId) << ajanId.error().metin();
@@ -1259,7 +1260,7 @@ TEST_P(Paket, BasarisizYukseltmeAjaniYeniPaketDurdururVe1603IleBiter) {
     EXPECT_TRUE(
         std::regex_match(satirlar[0], std::regex(R"(zentrik-ajan: Ajan durdu \(surec \d+\)\.)")))
         << log;
-    EXPECT_EQ(satirlar[1], "zentrik-ajan: Bu ayar klasoru icin calisan ajan yok.") << log;
+    EXPECT_NE(satirlar[1].find("\\yok.exe baslatilamadi: "), std::string::npos) << log;
     EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
 }
 
