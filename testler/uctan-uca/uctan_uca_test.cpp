@@ -1021,6 +1021,31 @@ class Paket : public UctanUca {
              "('DenemeHatasi', 'DENEME_HATASI', 6560)"});
     }
 
+    // Runs `msi`, made by bozulabilirPaket, with its failure switch over a
+    // running agent: the installation exits 1603, the package having stopped
+    // the agent and then failed at the switch. The package's log lines after
+    // those two.
+    std::vector<std::string> durdurupBasarisizOlur(const std::string& msi) {
+        auto cikis = msiexec("/i", msi, "bozuk.log", "DENEME_HATASI=1");
+        if (!cikis) {
+            ADD_FAILURE() << cikis.error().metin();
+            return {};
+        }
+        EXPECT_EQ(*cikis, 1603);
+        const std::string log = dosyaIcerigi(dizin_.yol("bozuk.log"));
+        std::vector<std::string> satirlar = eylemSatirlari(log);
+        if (satirlar.size() < 2) {
+            ADD_FAILURE() << log;
+            return {};
+        }
+        EXPECT_TRUE(std::regex_match(satirlar[0],
+                                     std::regex(R"(zentrik-ajan: Ajan durdu \(surec \d+\)\.)")))
+            << log;
+        EXPECT_NE(satirlar[1].find("\\yok.exe baslatilamadi: "), std::string::npos) << log;
+        satirlar.erase(satirlar.begin(), satirlar.begin() + 2);
+        return satirlar;
+    }
+
     // The lines that the package's own steps wrote into an installer log.
     static std::vector<std::string> eylemSatirlari(const std::string& log) {
         std::vector<std::string> satirlar;
@@ -1171,17 +1196,8 @@ TEST_P(Paket, BasarisizKurulumDurdurduguAjaniYenidenBaslatir) {
     auto ajanId = kurulmusAjan(*msi);
     ASSERT_TRUE(ajanId) << ajanId.error().metin();
 
-    auto cikis = msiexec("/i", *msi, "bozuk.log", "DENEME_HATASI=1");
-    ASSERT_TRUE(cikis) << cikis.error().metin();
-    EXPECT_EQ(*cikis, 1603);
-    const std::string log = dosyaIcerigi(dizin_.yol("bozuk.log"));
-    const std::vector<std::string> satirlar = eylemSatirlari(log);
-    ASSERT_EQ(satirlar.size(), 3u) << log;
-    EXPECT_TRUE(
-        std::regex_match(satirlar[0], std::regex(R"(zentrik-ajan: Ajan durdu \(surec \d+\)\.)")))
-        << satirlar[0];
-    EXPECT_NE(satirlar[1].find("\\yok.exe baslatilamadi: "), std::string::npos) << satirlar[1];
-    EXPECT_EQ(satirlar[2], "zentrik-ajan: ajan yeniden baslatildi");
+    EXPECT_EQ(durdurupBasarisizOlur(*msi),
+              std::vector<std::string>{"zentrik-ajan: ajan yeniden baslatildi"});
     ASSERT_TRUE(kosuluBekle([&] { return satirSayisi(gunluk(), basladiMetni) == 2; }, kSinir))
         << gunluk();
     const std::string g = gunluk();
@@ -1251,16 +1267,7 @@ TEST_P(Paket, BasarisizYukseltmeAjaniYeniPaketDurdururVe1603IleBiter) {
     auto yeni = bozulabilirPaket(paket("ZENTRIK_PAKET_YENI"));
     ASSERT_TRUE(yeni) << yeni.error().metin();
 
-    auto cikis = msiexec("/i", *yeni, "yukseltme.log", "DENEME_HATASI=1");
-    ASSERT_TRUE(cikis) << cikis.error().metin();
-    EXPECT_EQ(*cikis, 1603);
-    const std::string log = dosyaIcerigi(dizin_.yol("yukseltme.log"));
-    const std::vector<std::string> satirlar = eylemSatirlari(log);
-    ASSERT_GE(satirlar.size(), 2u) << log;
-    EXPECT_TRUE(
-        std::regex_match(satirlar[0], std::regex(R"(zentrik-ajan: Ajan durdu \(surec \d+\)\.)")))
-        << log;
-    EXPECT_NE(satirlar[1].find("\\yok.exe baslatilamadi: "), std::string::npos) << log;
+    durdurupBasarisizOlur(*yeni);
     EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
 }
 
