@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ajan/dongu_secenekleri.hpp"
@@ -10,6 +11,7 @@
 #include "ajan/sunucu.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/baglam.hpp"
+#include "temel/yeniden_deneme.hpp"
 
 namespace zentrik {
 
@@ -18,8 +20,14 @@ namespace zentrik {
 Hata calistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler, const BasmaFn& bas,
               const YaziciListesiFn& yaziciListesi, Gunluk& gunluk);
 
-// 1s, 2s, 4s, 8s, 16s, then 30s.
+// 1s, 2s, 4s, 8s, 16s, then 30s: the longest wait after the n-th failure in a row.
 Sure geriCekilme(int64_t n);
+
+// The wait after the n-th failure in a row: geriCekilme(n) drawn down to as
+// little as half, so that agents which failed together do not come back
+// together; and at least what the service asked for (`istenen`), drawn up to
+// half as long again, when it asked.
+Sure yenidenDenemeBeklemesi(int64_t n, std::optional<Sure> istenen, Zar& zar);
 
 Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi);
 std::string hataMetni(const Hata& h);
@@ -30,15 +38,17 @@ std::string hataMetni(const Hata& h);
 // token.
 enum class TeslimSonucu { onaylandi, onaylanmadi, reddedildi, belirtecReddedildi };
 
-// What a refusal of the result does. This run's own delivery tries again as
-// after any failure. A result left over from an earlier run is refused when
-// that run's delivery reached the service after all, or the service has let
-// the job go; trying again would hold the start up for the whole deadline of
-// each such entry, so it gives up at once.
-enum class SonucReddi { yenidenDenenir, birakilir };
+// Whose result is delivered. This run's own: an interrupt does not cut the
+// delivery short, and a refusal is tried again as any failure. One left over
+// from an earlier run waits in the job journal, so the delivery ends with
+// the context as any wait does. It is refused when that run's delivery
+// reached the service after all, or the service has let the job go; trying
+// again would hold the start up for the whole deadline of each such entry,
+// so it gives up at once.
+enum class SonucKaynagi { buCalisma, oncekiCalisma };
 
 TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
-                                const Hata& baskiHatasi, Gunluk& gunluk,
-                                SonucReddi red = SonucReddi::yenidenDenenir);
+                                const Hata& baskiHatasi, Gunluk& gunluk, Zar& zar,
+                                SonucKaynagi kaynak = SonucKaynagi::buCalisma);
 
 }  // namespace zentrik

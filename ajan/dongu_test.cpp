@@ -17,8 +17,10 @@
 #include "temel/json.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
+#include "testler/defter_ozeti.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
+#include "testler/sabit_zar.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/test_verisi.hpp"
 #include "testler/yerel_http.hpp"
@@ -76,9 +78,13 @@ struct Yanit {
     int durum = 204;
     std::string govde{};
     Sure sure{};
+    std::string yenidenDene{};  // the Retry-After header, none when empty
 };
 
 const Yanit bakim{503, R"({"hata":"bakim"})"};
+
+// 503 with a Retry-After.
+Yanit bakimBekle(std::string deger) { return {503, R"({"hata":"bakim"})", {}, std::move(deger)}; }
 const Yanit hata500{500};
 
 // A job whose body is "govde-" + id and whose token is "j-" + id.
@@ -148,6 +154,9 @@ class SahteServis : public ::testing::Test {
 
     std::vector<Sure> beklemeler() { return saat_->sanal.beklemeler(); }
 
+    // Draws nothing: every wait is the fixed one.
+    test::SabitZar zar_;
+
     // Runs as each request arrives, with its method and path, before the answer.
     std::function<void(const std::string& istek)> istekte_;
 
@@ -185,6 +194,7 @@ class SahteServis : public ::testing::Test {
         if (son) b_.iptal();
         y.status = yanit.durum;
         if (!yanit.govde.empty()) y.set_content(yanit.govde, "application/json");
+        if (!yanit.yenidenDene.empty()) y.set_header("Retry-After", yanit.yenidenDene);
     }
 
     std::mutex mu_;
@@ -201,6 +211,7 @@ class DonguTest : public SahteServis {
   protected:
     Hata calistir(donguSecenekleri secenekler = {}) {
         secenekler.ayarDizini = dizin_.yol();
+        if (!secenekler.zar) secenekler.zar = std::make_shared<test::SabitZar>();
         const BasmaFn bas = [this](const std::string& hedef, const std::string& govde) {
             EXPECT_EQ(hedef, "tcp:127.0.0.1:9100");
             basilanlar_.push_back(govde);
@@ -216,7 +227,7 @@ class DonguTest : public SahteServis {
     // The job journal as an earlier run left it.
     void oncekiCalisma(const std::function<void(IsDefteri&)>& f) {
         Gunluk sessiz{std::make_shared<test::BellekYazar>(), saat_};
-        IsDefteri defter(defterYolu(), *saat_, sessiz);
+        IsDefteri defter(defterYolu(), b_, sessiz);
         f(defter);
     }
 
@@ -245,6 +256,11 @@ const std::string bildirildi = "yazici listesi bildirildi (1 yazici)";
 
 std::string bildirilemedi(const std::string& id, int deneme, const std::string& neden) {
     return "is " + id + " sonucu bildirilemedi (deneme " + std::to_string(deneme) + "): " + neden;
+}
+
+std::string kaldi(const std::string& id) {
+    return "is " + id +
+           " sonucu bildirilemedi; is defterinde kaldi, sonraki baslangicta yeniden denenecek";
 }
 
 TEST_F(DonguTest, IlkTurBeklemedenOnceYazicilariBildirir) {
@@ -335,6 +351,82 @@ TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {
     }
     EXPECT_THAT(satirlar(), ElementsAreArray(beklenen));
 }
+
+struct GeriCekilmeSatiri {
+    const char* ad;
+    double sapma;
+    std::vector<Yanit> yoklamalar;
+    std::vector<Sure> beklemeler;
+    std::vector<std::string> satirlar;  // after the report's
+};
+
+class DonguGeriCekilmeTest : public DonguTest,
+                             public ::testing::WithParamInterface<GeriCekilmeSatiri> {};
+
+// The waits are drawn between half of the back-off and the whole of it; a
+// Retry-After lengthens them to at least what it asks for, said once an outage.
+TEST_P(DonguGeriCekilmeTest, BeklemelerCekilirVeIstenenKadarUzar) {
+    const GeriCekilmeSatiri& s = GetParam();
+    siraya("GET /ajan/isler", s.yoklamalar);
+    donguSecenekleri secenekler;
+    secenekler.zar = std::make_shared<test::SabitZar>(s.sapma);
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_EQ(beklemeler(), s.beklemeler);
+    std::vector<std::string> beklenen{bildirildi};
+    beklenen.insert(beklenen.end(), s.satirlar.begin(), s.satirlar.end());
+    EXPECT_THAT(satirlar(), ElementsAreArray(beklenen));
+}
+
+std::string ulasilamadi(const std::string& neden, const std::string& sure) {
+    return "sunucuya ulasilamadi (" + neden + "); " + sure + " sonra yeniden";
+}
+
+const std::string bakimda = "sunucu 503: bakim";
+
+INSTANTIATE_TEST_SUITE_P(
+    , DonguGeriCekilmeTest,
+    ::testing::Values(
+        GeriCekilmeSatiri{
+            "EnKisaYarisi",
+            1.0,
+            tekrar(bakim, 7),
+            {500ms, 1s, 2s, 4s, 8s, 15s, 15s},
+            {ulasilamadi(bakimda, "500ms"), ulasilamadi(bakimda, "1s"), ulasilamadi(bakimda, "2s"),
+             ulasilamadi(bakimda, "4s"), ulasilamadi(bakimda, "8s"), ulasilamadi(bakimda, "15s"),
+             ulasilamadi(bakimda, "15s")}},
+        GeriCekilmeSatiri{"MilisaniyeyeYuvarlanir",
+                          0.37,
+                          tekrar(bakim, 6),
+                          {815ms, 1630ms, 3260ms, 6520ms, 13040ms, 24450ms},
+                          {ulasilamadi(bakimda, "815ms"), ulasilamadi(bakimda, "1.63s"),
+                           ulasilamadi(bakimda, "3.26s"), ulasilamadi(bakimda, "6.52s"),
+                           ulasilamadi(bakimda, "13.04s"), ulasilamadi(bakimda, "24.45s")}},
+        // The service's wait, once it is over, leaves the back-off where the
+        // failures in a row have taken it.
+        GeriCekilmeSatiri{
+            "IstenenBeklenir",
+            0.0,
+            {bakimBekle("15"), bakimBekle("15"), bakim},
+            {15s, 15s, 4s},
+            {"sunucu 15s beklenmesini istiyor (Retry-After)", ulasilamadi(bakimda, "15s"),
+             ulasilamadi(bakimda, "15s"), ulasilamadi(bakimda, "4s")}},
+        GeriCekilmeSatiri{"IstenenUstuneYarisiKadarCekilir",
+                          1.0,
+                          {bakimBekle("2"), bakimBekle("3600")},
+                          {3s, 10min},
+                          // Ten minutes on, the printer report is due again.
+                          {"sunucu 2s beklenmesini istiyor (Retry-After)",
+                           ulasilamadi(bakimda, "3s"), ulasilamadi(bakimda, "10m0s"), bildirildi}},
+        // A shorter wait than the back-off's changes nothing; a new outage is told again.
+        GeriCekilmeSatiri{
+            "HerKesintideBirKezSoylenir",
+            0.0,
+            {bakim, bakim, bakimBekle("1"), {}, bakimBekle("Thu, 01 Jan 1970 00:00:00 GMT")},
+            {1s, 2s, 4s, 1s, 1s},
+            {ulasilamadi(bakimda, "1s"), ulasilamadi(bakimda, "2s"),
+             "sunucu 1s beklenmesini istiyor (Retry-After)", ulasilamadi(bakimda, "4s"),
+             "sunucu 0s beklenmesini istiyor (Retry-After)", ulasilamadi(bakimda, "1s")}}),
+    [](const auto& i) { return std::string(i.param.ad); });
 
 const std::vector<Yazici> kasa{{"Kasa", YaziciDurumu::hazir}};
 
@@ -689,7 +781,7 @@ TEST_P(TeslimTest, KiraIcindeIsrarla) {
     Is is = isA();
     is.KiraMs = s.kiraMs;
     if (s.alindi) is.AlindigiAn = baslangic_ + *s.alindi;
-    EXPECT_EQ(sonucBildirIsrarla(b_, api_, is, {}, gunluk_), s.sonuc);
+    EXPECT_EQ(sonucBildirIsrarla(b_, api_, is, {}, gunluk_, zar_), s.sonuc);
     EXPECT_EQ(beklemeler(), s.beklemeler);
     EXPECT_EQ(govdeler("POST /ajan/isler/A/sonuc").size(), s.istekSayisi);
     EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
@@ -760,6 +852,27 @@ INSTANTIATE_TEST_SUITE_P(
                          sonundaSuresiDolan(6)},
             TeslimSatiri{
                 "BelirtecReddiHemenDoner", 60000, 0s, {{401}}, belirtecReddedildi, {}, 1, {}},
+            TeslimSatiri{"IstenenKadarBekler",
+                         60000,
+                         0s,
+                         {bakimBekle("5"), bakimBekle("5")},
+                         onaylandi,
+                         {5s, 5s},
+                         3,
+                         {bildirilemedi("A", 1, "sunucu 503: bakim"),
+                          "is A sonucu icin sunucu 5s beklenmesini istiyor (Retry-After)",
+                          bildirilemedi("A", 2, "sunucu 503: bakim")}},
+            // 45 s are left of the lease: a wait of a minute would only hold the loop up.
+            TeslimSatiri{"KiraSonrasiniIsterseBirakir",
+                         60000,
+                         0s,
+                         {bakimBekle("60")},
+                         onaylanmadi,
+                         {},
+                         1,
+                         {bildirilemedi("A", 1, "sunucu 503: bakim"),
+                          "is A sonucu kira bitmeden yeniden denenemez: sunucu 1m0s beklenmesini "
+                          "istiyor (Retry-After)"}},
             // This run's own delivery tries a refused result again like any other failure.
             TeslimSatiri{"AlinmisSonucYenidenDenenir",
                          0,
@@ -786,7 +899,7 @@ TEST_F(SahteServis, SonucGovdesiBaskiHatasiniTasir) {
         {Hata(uzun), std::string(499, 'a') + "\uFFFD"},
     };
     for (const auto& [baskiHatasi, _] : tablo) {
-        EXPECT_EQ(sonucBildirIsrarla(b_, api_, isA(), baskiHatasi, gunluk_), onaylandi);
+        EXPECT_EQ(sonucBildirIsrarla(b_, api_, isA(), baskiHatasi, gunluk_, zar_), onaylandi);
     }
     const auto govde = govdeler("POST /ajan/isler/A/sonuc");
     ASSERT_EQ(govde.size(), tablo.size());
@@ -876,7 +989,7 @@ TEST_F(DonguTest, OncekiCalismaninSonuclariIlkYoklamadanOnceBildirilir) {
                     "is B sonucu reddedildi, yeniden denenmeyecek: sunucu 409: bu isin sonucu "
                     "zaten alindi",
                     "is C: baski sirasinda ajan durdu; is yeniden basilmadi",
-                    StartsWith(bildirilemedi("C", 1, "")), bildirildi,
+                    StartsWith(bildirilemedi("C", 1, "")), kaldi("C"), bildirildi,
                     "is C (fis) basilamadi: baski sirasinda ajan durdu; is yeniden basilmadi",
                     "is D (fis) basildi: 7 bayt, 0s"));
     EXPECT_THAT(diskteki(), IsEmpty());
@@ -897,8 +1010,9 @@ TEST_F(DonguTest, BaslangicTeslimindeBelirtecReddiDonguyuBitirir) {
     EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
 }
 
-// A stop during the deliveries at start finishes the one in hand; the rest
-// wait in the journal for the next start.
+// A stop during the deliveries at start ends them as it ends any wait (here
+// the one before the second attempt): what was not acknowledged waits in the
+// journal for the next start.
 TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
     oncekiCalisma([&](IsDefteri& d) {
         for (const char* id : {"A", "B"}) {
@@ -906,13 +1020,81 @@ TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
             ASSERT_FALSE(d.sonuc(id, true, ""));
         }
     });
-    istekte_ = [&](const std::string&) { b_.iptal(); };
+    siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
+    saat_->beklerken = [&] { b_.iptal(); };
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(istekler(), ElementsAre("POST /ajan/isler/A/sonuc 0s"));
-    const std::vector<DefterKaydi> kalan = diskteki();
-    ASSERT_EQ(kalan.size(), 1u);
-    EXPECT_EQ(kalan[0].id, "B");
+    EXPECT_THAT(satirlar(), ElementsAre("is A sonucu onceki calismadan bildiriliyor",
+                                        bildirilemedi("A", 1, "sunucu 500"), kaldi("A")));
+    EXPECT_EQ(test::defterOzeti(diskteki()), "A:basildi B:basildi");
 }
+
+// The journal as the wall clock stood when the agent stopped; then the clock
+// is moved. A job in hand three days before is still not printed again when
+// the service hands it out once more. Times a month ahead (a clock set back)
+// count from the start: the leftover's delivery ends within its lease, then
+// the loop polls and prints.
+struct DuvarSatiri {
+    const char* ad;
+    Sure kayma;                // how the wall clock moved between the two runs
+    std::vector<Yanit> isler;  // what the service then hands out
+    std::vector<std::string> istekler;
+    std::vector<Matcher<const std::string&>> satirlar;
+};
+
+class DuvarSaatiTest : public DonguTest, public ::testing::WithParamInterface<DuvarSatiri> {};
+
+TEST_P(DuvarSaatiTest, KalanIsSaatNeOlursaOlsunBirKezBasilir) {
+    const DuvarSatiri& s = GetParam();
+    oncekiCalisma([&](IsDefteri& d) {
+        ASSERT_FALSE(d.elde(defterIsi("A", 60000, saat_->simdi())));
+        ASSERT_FALSE(d.elde(defterIsi("B", 60000, saat_->simdi())));
+        ASSERT_FALSE(d.sonuc("B", true, ""));
+    });
+    saat_->sanal.duvariKaydir(s.kayma);
+    siraya("POST /ajan/isler/B/sonuc", tekrar(hata500, 8));
+    siraya("GET /ajan/isler", s.isler);
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-C"));
+    EXPECT_THAT(istekler(), ElementsAreArray(s.istekler));
+    EXPECT_THAT(govdeler("POST /ajan/isler/A/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"baski sirasinda ajan durdu; is yeniden )"
+                            R"(basilmadi","jeton":"j-A"})"));
+    EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
+    EXPECT_EQ(test::defterOzeti(diskteki()), "B:basildi");
+}
+
+const std::string eldeyken = "is A: baski sirasinda ajan durdu; is yeniden basilmadi";
+const std::string oncekiB = "is B sonucu onceki calismadan bildiriliyor";
+
+INSTANTIATE_TEST_SUITE_P(
+    , DuvarSaatiTest,
+    ::testing::Values(
+        // Both leases ran out over the weekend: each gets one attempt, too
+        // late to be sent. The service hands A out again once its lease is over.
+        DuvarSatiri{"UcGunIleri",
+                    72h,
+                    {is("A", 60000), is("C")},
+                    {"PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "POST /ajan/isler/A/sonuc 0s",
+                     "GET /ajan/isler 0s", "POST /ajan/isler/C/sonuc 0s", "GET /ajan/isler 0s"},
+                    {eldeyken, StartsWith(bildirilemedi("A", 1, "")), kaldi("A"), oncekiB,
+                     StartsWith(bildirilemedi("B", 1, "")), kaldi("B"), bildirildi,
+                     "is A (fis) basilamadi: baski sirasinda ajan durdu; is yeniden basilmadi",
+                     "is C (fis) basildi: 7 bayt, 0s"}},
+        DuvarSatiri{"BirAyGeri",
+                    -24h * 30,
+                    {is("C")},
+                    {"POST /ajan/isler/A/sonuc 0s", "POST /ajan/isler/B/sonuc 0s",
+                     "POST /ajan/isler/B/sonuc 1s", "POST /ajan/isler/B/sonuc 3s",
+                     "POST /ajan/isler/B/sonuc 7s", "POST /ajan/isler/B/sonuc 15s",
+                     "POST /ajan/isler/B/sonuc 31s", "PUT /ajan/yazicilar 45s",
+                     "GET /ajan/isler 45s", "POST /ajan/isler/C/sonuc 45s", "GET /ajan/isler 45s"},
+                    {eldeyken, oncekiB, bildirilemedi("B", 1, "sunucu 500"),
+                     bildirilemedi("B", 2, "sunucu 500"), bildirilemedi("B", 3, "sunucu 500"),
+                     bildirilemedi("B", 4, "sunucu 500"), bildirilemedi("B", 5, "sunucu 500"),
+                     bildirilemedi("B", 6, "sunucu 500"), StartsWith(bildirilemedi("B", 7, "")),
+                     kaldi("B"), bildirildi, "is C (fis) basildi: 7 bayt, 0s"}}),
+    [](const auto& i) { return std::string(i.param.ad); });
 
 // A journal that the disk refuses does not stop printing: the job prints and
 // is remembered in memory, one line a job says what a restart may do, and the
@@ -949,6 +1131,47 @@ TEST_F(DonguTest, YazilamayanDefterBaskiyiDurdurmaz) {
     ASSERT_EQ(kalan.size(), 1u);
     EXPECT_EQ(kalan[0].id, "A");
     EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
+}
+
+// When only the new token of a job handed out again does not reach the disk,
+// the disk still has the job as printed: the line says what a restart would
+// do with it, and it is not a second print.
+TEST_F(DonguTest, YeniJetonuYazilamayanIsEskiJetonlaKalir) {
+    const std::string yedek = defterYolu() + ".yedek";
+    int tur = 0;
+    yaziciListesi_ = [&]() -> Sonuc<std::vector<Yazici>> {
+        // The journal's disk refuses writes from the second cycle on.
+        if (++tur == 2) {
+            std::filesystem::rename(defterYolu(), yedek);
+            std::filesystem::create_directory(defterYolu());
+        }
+        return kasa;
+    };
+    Yanit yeniJeton = is("A");
+    yeniJeton.govde.replace(yeniJeton.govde.find("j-A"), 3, "j-A2");
+    siraya("GET /ajan/isler", {is("A"), yeniJeton});
+    siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
+    donguSecenekleri secenekler;
+    secenekler.bildirimAraligi = 0s;
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-A"));
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre(
+            bildirildi, "is A (fis) basildi: 7 bayt, 0s", bildirilemedi("A", 1, "sunucu 500"),
+            bildirilemedi("A", 2, "sunucu 500"), bildirilemedi("A", 3, "sunucu 500"), bildirildi,
+            ::testing::AllOf(
+                StartsWith("is A (fis) is defterine yazilamadi ("),
+                ::testing::EndsWith("); ajan yeniden baslarsa sonucu eski jetonla bildirir")),
+            "is A (fis) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
+            "bildiriliyor",
+            bildirildi));
+    std::filesystem::remove(defterYolu());
+    std::filesystem::rename(yedek, defterYolu());
+    const std::vector<DefterKaydi> kalan = diskteki();
+    ASSERT_EQ(kalan.size(), 1u);
+    EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
+    EXPECT_EQ(kalan[0].jeton, "j-A");
 }
 
 // A text one byte past the limit fails its own job, not the poll: reported as
