@@ -1,9 +1,12 @@
-// The installer's steps that run the installed agent: its pairing
-// (`Eslestir`, deferred, given the agent's command line as the action's data)
-// and stopping a running agent before its files go (`Durdur`, given the
-// command line in ZENTRIK_DURDURMA_KOMUTU). The agent runs without a window;
-// every line it writes goes into the installer's log, so a failed pairing is
-// read there in the agent's own words, and the installation fails with it.
+// The installer's steps that run the installed agent: stopping a running
+// agent before its files change (`Durdur`), writing the pairing's command
+// line (`EslestirmeHazirla`), the pairing itself (`Eslestir`, deferred, given
+// that command line as the action's data), and starting again, when the
+// installation is rolled back, the agent that was stopped (`YenidenBaslat`).
+// The agent runs without a window; every line it writes goes into the
+// installer's log, so a failed pairing is read there in the agent's own
+// words, and the installation fails with it. The command line itself holds
+// the pairing code and never reaches the log.
 //
 // msiexec loads this DLL into its custom-action host, where msi.dll is
 // already loaded: its functions are taken from there, not imported.
@@ -13,7 +16,19 @@
 
 #include <string>
 
+#include "temel/komut_satiri_windows.hpp"
+#include "temel/winapi_windows.hpp"
+
+namespace zentrik {
 namespace {
+
+// The agent's path, which the package's sequence puts in this property.
+constexpr const wchar_t* kProgramOzelligi = L"ZENTRIK_PROGRAM";
+// Set when `Durdur` stopped an agent; the package starts it again if the
+// installation is rolled back.
+constexpr const wchar_t* kDurduOzelligi = L"ZENTRIK_AJAN_DURDU";
+// What the agent's -durdur prints when it has stopped a running agent.
+constexpr std::string_view kDurduSatiri = "Ajan durdu";
 
 template <class Imza>
 Imza* msiIslevi(const char* ad) {
@@ -22,15 +37,6 @@ Imza* msiIslevi(const char* ad) {
     // Through void(*)(): the one cast between function pointer types that
     // the compiler accepts without a warning.
     return reinterpret_cast<Imza*>(reinterpret_cast<void (*)()>(p));
-}
-
-std::wstring genis(const std::string& s) {
-    if (s.empty()) return {};
-    const int boy = static_cast<int>(s.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), boy, nullptr, 0);
-    std::wstring g(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), boy, g.data(), n);
-    return g;
 }
 
 std::wstring ozellik(MSIHANDLE kurulum, const wchar_t* ad) {
@@ -46,9 +52,14 @@ std::wstring ozellik(MSIHANDLE kurulum, const wchar_t* ad) {
     return deger;
 }
 
+void ozellikYaz(MSIHANDLE kurulum, const wchar_t* ad, const std::wstring& deger) {
+    auto* yaz = msiIslevi<decltype(::MsiSetPropertyW)>("MsiSetPropertyW");
+    if (yaz != nullptr) yaz(kurulum, ad, deger.c_str());
+}
+
 // Field 0 is a template the installer formats; the text goes in field 1 so
 // that brackets in it stay as they are.
-void gunluge(MSIHANDLE kurulum, const std::wstring& satir) {
+void gunluge(MSIHANDLE kurulum, const std::string& satir) {
     auto* kayit = msiIslevi<decltype(::MsiCreateRecord)>("MsiCreateRecord");
     auto* alan = msiIslevi<decltype(::MsiRecordSetStringW)>("MsiRecordSetStringW");
     auto* ilet = msiIslevi<decltype(::MsiProcessMessage)>("MsiProcessMessage");
@@ -56,7 +67,7 @@ void gunluge(MSIHANDLE kurulum, const std::wstring& satir) {
     if (kayit == nullptr || alan == nullptr || ilet == nullptr || kapat == nullptr) return;
     const MSIHANDLE k = kayit(1);
     alan(k, 0, L"zentrik-ajan: [1]");
-    alan(k, 1, satir.c_str());
+    alan(k, 1, genis(satir).c_str());
     ilet(kurulum, INSTALLMESSAGE_INFO, k);
     kapat(k);
 }
@@ -66,18 +77,40 @@ void satirlariGunluge(MSIHANDLE kurulum, const std::string& cikti) {
     while (bas < cikti.size()) {
         size_t son = cikti.find('\n', bas);
         if (son == std::string::npos) son = cikti.size();
-        gunluge(kurulum, genis(cikti.substr(bas, son - bas)));
+        gunluge(kurulum, cikti.substr(bas, son - bas));
         bas = son + 1;
     }
 }
 
-// Runs `komut` without a window, its output into the log. `kod` is its exit
-// code, or the system's error when it could not be started.
-bool calistir(MSIHANDLE kurulum, std::wstring komut, DWORD& kod) {
+// The program a command line starts: what the log may name of it.
+std::wstring programi(const std::wstring& komut) { return komutSatiriniBol(komut).front(); }
+
+// `komut` started without a window: 0, or the system's error.
+DWORD surecBaslat(std::wstring komut, DWORD bayraklar, bool mirasla, STARTUPINFOW& si,
+                  PROCESS_INFORMATION& pi) {
+    const std::wstring program = programi(komut);
+    if (CreateProcessW(program.c_str(), komut.data(), nullptr, nullptr, mirasla,
+                       bayraklar | CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+        return 0;
+    }
+    return GetLastError();
+}
+
+// The program's path and the system's reason, never the command line.
+void baslatilamadi(MSIHANDLE kurulum, const std::wstring& komut, DWORD hata) {
+    gunluge(kurulum, dar(programi(komut)) + " baslatilamadi: " + winapiHataMetni(hata));
+}
+
+// Runs `komut` to its end, its output into the log and into `cikti`; its
+// exit code, or nothing when it could not be started.
+bool calistir(MSIHANDLE kurulum, const std::wstring& komut, DWORD& kod, std::string& cikti) {
     SECURITY_ATTRIBUTES miras{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE oku = nullptr;
     HANDLE yaz = nullptr;
-    if (!CreatePipe(&oku, &yaz, &miras, 0)) return false;
+    if (!CreatePipe(&oku, &yaz, &miras, 0)) {
+        gunluge(kurulum, "boru acilamadi: " + winapiHataMetni(GetLastError()));
+        return false;
+    }
     SetHandleInformation(oku, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW si{};
     si.cb = sizeof(si);
@@ -85,15 +118,13 @@ bool calistir(MSIHANDLE kurulum, std::wstring komut, DWORD& kod) {
     si.hStdOutput = yaz;
     si.hStdError = yaz;
     PROCESS_INFORMATION pi{};
-    const BOOL basladi = CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-    if (!basladi) kod = GetLastError();
+    const DWORD hata = surecBaslat(komut, 0, true, si, pi);
     CloseHandle(yaz);
-    if (!basladi) {
+    if (hata != 0) {
         CloseHandle(oku);
+        baslatilamadi(kurulum, komut, hata);
         return false;
     }
-    std::string cikti;
     char tampon[4096];
     DWORD n = 0;
     while (ReadFile(oku, tampon, sizeof(tampon), &n, nullptr) && n > 0) cikti.append(tampon, n);
@@ -106,27 +137,64 @@ bool calistir(MSIHANDLE kurulum, std::wstring komut, DWORD& kod) {
     return true;
 }
 
-UINT komutuCalistir(MSIHANDLE kurulum, const wchar_t* ozellikAdi, bool hatadaDur) {
-    const std::wstring komut = ozellik(kurulum, ozellikAdi);
-    DWORD kod = 0;
-    if (!calistir(kurulum, komut, kod)) {
-        gunluge(kurulum, L"baslatilamadi: " + komut + L" (hata " + std::to_wstring(kod) + L")");
-        return hatadaDur ? ERROR_INSTALL_FAILURE : ERROR_SUCCESS;
-    }
-    if (kod != 0 && hatadaDur) return ERROR_INSTALL_FAILURE;
-    return ERROR_SUCCESS;
-}
+std::wstring tirnakla(const std::wstring& yol) { return L"\"" + yol + L"\""; }
 
 }  // namespace
+}  // namespace zentrik
 
-// NOLINTNEXTLINE(readability-identifier-naming): the DLL entry zentrik-ajan.wxs names
-extern "C" __declspec(dllexport) UINT __stdcall Eslestir(MSIHANDLE kurulum) {
-    return komutuCalistir(kurulum, L"CustomActionData", true);
-}
+using namespace zentrik;
 
 // An agent that cannot be stopped (or a program file gone missing) must not
 // make the package impossible to remove.
 // NOLINTNEXTLINE(readability-identifier-naming): the DLL entry zentrik-ajan.wxs names
 extern "C" __declspec(dllexport) UINT __stdcall Durdur(MSIHANDLE kurulum) {
-    return komutuCalistir(kurulum, L"ZENTRIK_DURDURMA_KOMUTU", false);
+    DWORD kod = 0;
+    std::string cikti;
+    const std::wstring komut = tirnakla(ozellik(kurulum, kProgramOzelligi)) + L" -durdur";
+    if (calistir(kurulum, komut, kod, cikti) && cikti.starts_with(kDurduSatiri)) {
+        ozellikYaz(kurulum, kDurduOzelligi, L"1");
+    }
+    return ERROR_SUCCESS;
+}
+
+// Each value quoted by the rules the agent reads its command line with, so
+// that it arrives as given.
+// NOLINTNEXTLINE(readability-identifier-naming): the DLL entry zentrik-ajan.wxs names
+extern "C" __declspec(dllexport) UINT __stdcall EslestirmeHazirla(MSIHANDLE kurulum) {
+    const std::wstring komut = tirnakla(ozellik(kurulum, kProgramOzelligi)) + L" -kur -sunucu " +
+                               komutSatiriArgumani(ozellik(kurulum, L"SUNUCU")) + L" -kod " +
+                               komutSatiriArgumani(ozellik(kurulum, L"KOD"));
+    ozellikYaz(kurulum, L"AjaniEslestir", komut);
+    return ERROR_SUCCESS;
+}
+
+// NOLINTNEXTLINE(readability-identifier-naming): the DLL entry zentrik-ajan.wxs names
+extern "C" __declspec(dllexport) UINT __stdcall Eslestir(MSIHANDLE kurulum) {
+    DWORD kod = 0;
+    std::string cikti;
+    if (!calistir(kurulum, ozellik(kurulum, L"CustomActionData"), kod, cikti) || kod != 0) {
+        return ERROR_INSTALL_FAILURE;
+    }
+    return ERROR_SUCCESS;
+}
+
+// Started as autostart starts it, and left running. A custom action's host
+// may run in a job that ends its processes with it: the agent leaves that job
+// unless the job forbids it.
+// NOLINTNEXTLINE(readability-identifier-naming): the DLL entry zentrik-ajan.wxs names
+extern "C" __declspec(dllexport) UINT __stdcall YenidenBaslat(MSIHANDLE kurulum) {
+    const std::wstring komut = tirnakla(ozellik(kurulum, L"CustomActionData")) + L" --sessiz";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    DWORD hata = surecBaslat(komut, CREATE_BREAKAWAY_FROM_JOB, false, si, pi);
+    if (hata == ERROR_ACCESS_DENIED) hata = surecBaslat(komut, 0, false, si, pi);
+    if (hata != 0) {
+        baslatilamadi(kurulum, komut, hata);
+        return ERROR_SUCCESS;
+    }
+    gunluge(kurulum, "ajan yeniden baslatildi");
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return ERROR_SUCCESS;
 }

@@ -33,3 +33,13 @@ execute_process(
 if(NOT sonuc EQUAL 0 OR NOT EXISTS ${CIKTI})
   message(FATAL_ERROR "wixl ${CIKTI} yapamadi:\n${cikti}")
 endif()
+# wixl writes a rollback action as an immediate one: the type is set here
+# (a DLL in the Binary table, 1, run from the script, 0x400, only when the
+# installation is rolled back, 0x100, its outcome ignored, 0x40).
+execute_process(
+  COMMAND msibuild ${CIKTI} -q
+          "UPDATE `CustomAction` SET `Type` = 1345 WHERE `Action` = 'AjaniYenidenBaslat'"
+  RESULT_VARIABLE sonuc OUTPUT_VARIABLE cikti ERROR_VARIABLE cikti)
+if(NOT sonuc EQUAL 0)
+  message(FATAL_ERROR "msibuild ${CIKTI} duzeltemedi:\n${cikti}")
+endif()

@@ -59,6 +59,18 @@ std::vector<std::wstring> komutSatiriniBol(std::wstring_view satir) {
     }
 }
 
+std::wstring komutSatiriArgumani(std::wstring_view arguman) {
+    std::wstring yazim = L"\"";
+    size_t ters = 0;
+    for (const wchar_t c : arguman) {
+        if (c == L'"') yazim.append(ters + 1, L'\\');
+        ters = c == L'\\' ? ters + 1 : 0;
+        yazim += c;
+    }
+    yazim.append(ters, L'\\');
+    return yazim + L'"';
+}
+
 std::vector<std::string> komutSatiri(int, char**) {
     const std::vector<std::wstring> genisler = komutSatiriniBol(GetCommandLineW());
     std::vector<std::string> argumanlar;

@@ -1,4 +1,5 @@
-// How a Windows command line splits into arguments, for tests.
+// How a Windows command line splits into arguments, and how an argument is
+// written so that it splits back unchanged.
 #pragma once
 
 #include <string>
@@ -13,5 +14,10 @@ namespace zentrik {
 // literal quote; other backslashes are themselves. The program's name, first,
 // ends at its closing quote or at the first blank and knows no escapes.
 std::vector<std::wstring> komutSatiriniBol(std::wstring_view satir);
+
+// `arguman` between quotes, by those rules: a quote inside and the
+// backslashes before it, and the backslashes before the closing quote, are
+// escaped, so that komutSatiriniBol gives it back byte for byte.
+std::wstring komutSatiriArgumani(std::wstring_view arguman);
 
 }  // namespace zentrik

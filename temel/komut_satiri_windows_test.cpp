@@ -34,5 +34,34 @@ TEST(KomutSatiri, WindowsKurallarinaGoreBolunur) {
     }
 }
 
+struct Yazim {
+    std::wstring_view arguman;
+    std::wstring_view beklenen;
+};
+
+// Each value is written as the rules demand and splits back unchanged, also
+// beside another argument that follows it.
+TEST(KomutSatiri, ArgumanGeriOkunduguGibiYazilir) {
+    const Yazim tablo[] = {
+        {L"", LR"("")"},
+        {L"ABC-123", LR"("ABC-123")"},
+        {L"a b\tc", L"\"a b\tc\""},
+        {LR"(AB\)", LR"("AB\\")"},
+        {LR"(a "b" c)", LR"("a \"b\" c")"},
+        {LR"(a b"c\)", LR"("a b\"c\\")"},
+        {LR"(x\"y)", LR"("x\\\"y")"},
+        {LR"(\\sunucu\pay\)", LR"("\\sunucu\pay\\")"},
+        {LR"(C:\yol\\)", LR"("C:\yol\\\\")"},
+        {LR"(""")", LR"("\"\"\"")"},
+        {L"\u00c7\u011e-\U0001F5A8", L"\"\u00c7\u011e-\U0001F5A8\""},
+    };
+    for (const Yazim& y : tablo) {
+        const std::wstring yazim = komutSatiriArgumani(y.arguman);
+        EXPECT_EQ(yazim, y.beklenen) << dar(y.arguman);
+        const std::vector<std::wstring> beklenen = {L"a.exe", std::wstring(y.arguman), L"-x"};
+        EXPECT_EQ(komutSatiriniBol(L"a.exe " + yazim + L" -x"), beklenen) << dar(yazim);
+    }
+}
+
 }  // namespace
 }  // namespace zentrik

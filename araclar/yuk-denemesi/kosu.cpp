@@ -125,19 +125,6 @@ Sonuc<bool> yaziciBitirdi(const SanalYazici& y) {
     return DENE(y.baglantilar()).size() == y.isDosyalari(".bin").size();
 }
 
-// Asks `kosul` every 50 ms until it holds (true), fails, or `sinir` has
-// passed (false).
-Sonuc<bool> bekle(const std::function<Sonuc<bool>()>& kosul, std::chrono::milliseconds sinir) {
-    Sonuc<bool> tuttu = false;
-    test::kosuluBekle(
-        [&] {
-            tuttu = kosul();
-            return !tuttu || *tuttu;
-        },
-        sinir);
-    return tuttu;
-}
-
 // The first bytes of a file.
 std::string dosyaBasi(const std::string& yol, size_t boy) {
     std::ifstream f(yol, std::ios::binary);
@@ -286,7 +273,7 @@ Hata Kosu::hazirBekle() {
     const auto bildirdi = [&]() -> Sonuc<bool> {
         return !ajan_.calisiyor() || yazicilariBildirdi(DENE(y.sayaclar()));
     };
-    const bool hazir = DENE(bekle(bildirdi, baslamaSiniri));
+    const bool hazir = DENE(test::sonucluKosuluBekle(bildirdi, baslamaSiniri));
     if (!hazir || !ajan_.calisiyor()) return Hata("ajan calismaya baslamadi: " + ajan_.cikti());
     return {};
 }
@@ -476,7 +463,7 @@ Sonuc<Toplanan> Kosu::topla() {
         if (durumlu_ && !DENE(durumlu_->bitti())) return false;
         return !yavasYazici_ || DENE(yaziciBitirdi(*yavasYazici_));
     };
-    t.yazicilarBitti = DENE(bekle(bitti, anSiniri));
+    t.yazicilarBitti = DENE(test::sonucluKosuluBekle(bitti, anSiniri));
     if (a_.wine && a_.yenidenBaslat && t.ayakta) t.wineSurecleri = DENE(ajan_.wineSurecSayisi());
     t.cikis = ajan_.kes();
     t.sonuclar = DENE(sunucu_->sonuclar());

@@ -106,10 +106,14 @@ Sonuc<std::optional<IsSonucu>> DenemeSunucusu::sonuc(const std::string& isId) co
 
 Sonuc<IsSonucu> DenemeSunucusu::sonucuBekle(const std::string& isId,
                                             std::chrono::milliseconds sinir) const {
-    Sonuc<std::optional<IsSonucu>> s = std::optional<IsSonucu>();
-    kosuluBekle([&] { return !(s = sonuc(isId)) || s->has_value(); }, sinir);
-    const std::optional<IsSonucu> gelen = DENE(std::move(s));
-    if (!gelen) return hataDon(Hata(isId + " icin sonuc gelmedi"));
+    std::optional<IsSonucu> gelen;
+    const auto geldi = [&]() -> Sonuc<bool> {
+        gelen = DENE(sonuc(isId));
+        return gelen.has_value();
+    };
+    if (!DENE(sonucluKosuluBekle(geldi, sinir))) {
+        return hataDon(Hata(isId + " icin sonuc gelmedi"));
+    }
     return *gelen;
 }
 

@@ -87,4 +87,18 @@ bool kosuluBekle(F&& kosul, std::chrono::milliseconds sinir) {
     return true;
 }
 
+// Asks `kosul`, which can fail, every 50 ms until it holds (true), fails (its
+// error), or `sinir` has passed (false).
+template <class F>
+Sonuc<bool> sonucluKosuluBekle(F&& kosul, std::chrono::milliseconds sinir) {
+    Sonuc<bool> tuttu = false;
+    kosuluBekle(
+        [&] {
+            tuttu = kosul();
+            return !tuttu || *tuttu;
+        },
+        sinir);
+    return tuttu;
+}
+
 }  // namespace zentrik::test

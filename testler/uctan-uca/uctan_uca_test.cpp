@@ -1199,8 +1199,98 @@ class Paket : public UctanUca {
         return ayar["ajanId"].metin().value_or("");
     }
 
+    // A copy of `msi` named `ad`, changed by msibuild's `sorgular`.
+    Sonuc<std::string> paketKopyasi(const std::string& msi, const std::string& ad,
+                                    const std::vector<std::string>& sorgular) {
+        const std::string kopya = dizin_.yol(ad);
+        std::filesystem::copy_file(msi, kopya, std::filesystem::copy_options::overwrite_existing);
+        for (const std::string& sorgu : sorgular) {
+            const KomutSonucu k =
+                DENE(komutCalistir({"/usr/bin/msibuild", kopya, "-q", sorgu}, ortamIle({}),
+                                   dizin_.yol("msibuild-cikti.txt"), kSinir));
+            if (k.kod != 0) return hataDon(Hata("msibuild: " + k.cikti));
+        }
+        return kopya;
+    }
+
+    // `msi` with a switch that makes an installation fail once its files are
+    // in place: with DENEME_HATASI=1 a deferred step of the package's own
+    // kind runs a program that is not there.
+    Sonuc<std::string> bozulabilirPaket(const std::string& msi) {
+        return paketKopyasi(
+            msi, "bozulabilir-" + std::filesystem::path(msi).filename().string(),
+            {"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+             "('DenemeHatasiKomutu', 51, 'DenemeHatasi', '\"[INSTALLDIR]yok.exe\"')",
+             "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+             "('DenemeHatasi', 1025, 'KurulumEylemi', 'Eslestir')",
+             "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+             "('DenemeHatasiKomutu', 'DENEME_HATASI', 6555)",
+             "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+             "('DenemeHatasi', 'DENEME_HATASI', 6560)"});
+    }
+
+    // Runs `msi`, made by bozulabilirPaket, with its failure switch over a
+    // running agent: the installation exits 1603, the package having stopped
+    // the agent and then failed at the switch. The package's log lines after
+    // those two.
+    std::vector<std::string> durdurupBasarisizOlur(const std::string& msi) {
+        auto cikis = msiexec("/i", msi, "bozuk.log", "DENEME_HATASI=1");
+        if (!cikis) {
+            ADD_FAILURE() << cikis.error().metin();
+            return {};
+        }
+        EXPECT_EQ(*cikis, 1603);
+        const std::string log = dosyaIcerigi(dizin_.yol("bozuk.log"));
+        std::vector<std::string> satirlar = eylemSatirlari(log);
+        if (satirlar.size() < 2) {
+            ADD_FAILURE() << log;
+            return {};
+        }
+        EXPECT_TRUE(std::regex_match(satirlar[0],
+                                     std::regex(R"(zentrik-ajan: Ajan durdu \(surec \d+\)\.)")))
+            << log;
+        EXPECT_NE(satirlar[1].find("\\yok.exe baslatilamadi: "), std::string::npos) << log;
+        satirlar.erase(satirlar.begin(), satirlar.begin() + 2);
+        return satirlar;
+    }
+
+    // The lines that the package's own steps wrote into an installer log.
+    static std::vector<std::string> eylemSatirlari(const std::string& log) {
+        std::vector<std::string> satirlar;
+        std::istringstream akis(log);
+        for (std::string satir; std::getline(akis, satir);) {
+            if (satir.ends_with('\r')) satir.pop_back();
+            const size_t bas = satir.find("zentrik-ajan: ");
+            if (bas != std::string::npos) satirlar.push_back(satir.substr(bas));
+        }
+        return satirlar;
+    }
+
     std::string kullanici_;
 };
+
+// The rows of one of a package's tables, as msiinfo reads them: the fields
+// of each, after the three lines that name the columns, their types and the
+// keys.
+Sonuc<std::vector<std::vector<std::string>>> msiTablosu(const std::string& msi,
+                                                        const std::string& tablo,
+                                                        const std::string& cikti) {
+    const KomutSonucu k = DENE(
+        komutCalistir({"/usr/bin/msiinfo", "export", msi, tablo}, ortamIle({}), cikti, kSinir));
+    if (k.kod != 0) return hataDon(Hata("msiinfo: " + k.cikti));
+    std::vector<std::vector<std::string>> satirlar;
+    std::istringstream akis(k.cikti);
+    for (std::string satir; std::getline(akis, satir);) {
+        if (satir.ends_with('\r')) satir.pop_back();
+        std::vector<std::string> alanlar;
+        std::istringstream alanAkisi(satir);
+        for (std::string alan; std::getline(alanAkisi, alan, '\t');) alanlar.push_back(alan);
+        satirlar.push_back(std::move(alanlar));
+    }
+    if (satirlar.size() < 3) return hataDon(Hata("msiinfo: " + k.cikti));
+    satirlar.erase(satirlar.begin(), satirlar.begin() + 3);
+    return satirlar;
+}
 
 TEST_P(Paket, SessizKurulumEslestirirGizliBaslatirVeIsBasilir) {
     const auto baslangic = std::chrono::steady_clock::now();
@@ -1257,8 +1347,8 @@ TEST_P(Paket, YanlisKodlaKurulumBasarisizOlurHicbirSeyKalmaz) {
     EXPECT_TRUE(calisanAjanlar().empty());
 }
 
-// The old package's removal stops its agent with -durdur, which finishes the
-// job in hand; the new package starts the new program on the same settings.
+// The new package stops the running agent with -durdur, which finishes the
+// job in hand, and starts the new program on the same settings.
 TEST_P(Paket, YukseltmeElindekiIsiBitirirAyniAjanlaDevamEderEskiPaketReddedilir) {
     auto ajanId = kurulmusAjan(paket("ZENTRIK_PAKET_ESKI"));
     ASSERT_TRUE(ajanId) << ajanId.error().metin();
@@ -1305,6 +1395,90 @@ TEST_P(Paket, YukseltmeElindekiIsiBitirirAyniAjanlaDevamEderEskiPaketReddedilir)
     EXPECT_EQ(calisanAjanlar().size(), 1u);
 }
 
+// A failed installation over a running agent (here a repair whose last
+// step fails) leaves the agent as it found it: installed, autostarted and
+// running, started again by the step that the rollback runs.
+TEST_P(Paket, BasarisizKurulumDurdurduguAjaniYenidenBaslatir) {
+    auto msi = bozulabilirPaket(paket("ZENTRIK_PAKET"));
+    ASSERT_TRUE(msi) << msi.error().metin();
+    auto ajanId = kurulmusAjan(*msi);
+    ASSERT_TRUE(ajanId) << ajanId.error().metin();
+
+    EXPECT_EQ(durdurupBasarisizOlur(*msi),
+              std::vector<std::string>{"zentrik-ajan: ajan yeniden baslatildi"});
+    ASSERT_TRUE(kosuluBekle([&] { return satirSayisi(gunluk(), basladiMetni) == 2; }, kSinir))
+        << gunluk();
+    const std::string g = gunluk();
+    EXPECT_LT(g.find(" " + std::string(durdurulduMetni) + "\n"), g.rfind(basladiMetni)) << g;
+    EXPECT_EQ(calisanAjanlar(), std::vector<std::string>{windowsProgrami() + " --sessiz"});
+    EXPECT_TRUE(std::filesystem::exists(program()));
+    EXPECT_EQ(otomatikBaslangic(), "\"" + windowsProgrami() + "\" --sessiz");
+}
+
+// A code with a blank, a quote and a trailing backslash reaches the agent as
+// given, and so the service. The values are the package's own: Wine's
+// msiexec drops every quote from a property on its command line.
+TEST_P(Paket, EslestirmeKoduAjanaOldugeGibiUlasir) {
+    YerelHttp<> servis;
+    servis.yanitla("/ajan/eslestir", 403, R"({"hata":"kod reddedildi"})");
+    const std::string kod = R"(ab "cd\)";
+    auto msi =
+        paketKopyasi(paket("ZENTRIK_PAKET"), "kodlu.msi",
+                     {"INSERT INTO `Property` (`Property`, `Value`) VALUES ('KOD', '" + kod + "')",
+                      "INSERT INTO `Property` (`Property`, `Value`) VALUES ('SUNUCU', '" +
+                          servis.adres() + "')"});
+    ASSERT_TRUE(msi) << msi.error().metin();
+    auto cikis = msiexec("/i", *msi, "kurulum.log");
+    ASSERT_TRUE(cikis) << cikis.error().metin();
+    EXPECT_EQ(*cikis, 1603);
+    const std::string log = dosyaIcerigi(dizin_.yol("kurulum.log"));
+    const std::vector<AlinanIstek> istekler = servis.istekler();
+    ASSERT_EQ(istekler.size(), 1u) << log;
+    auto govde = JsonDeger::coz(istekler[0].govde);
+    ASSERT_TRUE(govde) << govde.error().metin();
+    EXPECT_EQ((*govde)["kod"].metin(), kod) << istekler[0].govde;
+    EXPECT_EQ(
+        eylemSatirlari(log),
+        std::vector<std::string>{"zentrik-ajan: eslestirme basarisiz: sunucu 403: kod reddedildi"})
+        << log;
+}
+
+// When the agent cannot be started at all (here the package names a program
+// that is not there), the log names the program and the reason, and the
+// pairing code appears in none of the package's lines.
+TEST_P(Paket, AjanBaslatilamazsaGunlukProgramiAdlandirirKoduDegil) {
+    auto msi = paketKopyasi(paket("ZENTRIK_PAKET"), "programsiz.msi",
+                            {"UPDATE `CustomAction` SET `Target` = '[INSTALLDIR]yok.exe' WHERE "
+                             "`Action` = 'ProgramYolu'"});
+    ASSERT_TRUE(msi) << msi.error().metin();
+    const std::string kod = "GIZLI-KOD-7391";
+    auto cikis = eslestirerekKur(*msi, kod);
+    ASSERT_TRUE(cikis) << cikis.error().metin();
+    EXPECT_EQ(*cikis, 1603);
+    const std::string log = dosyaIcerigi(dizin_.yol("kurulum.log"));
+    const std::string klasor = windowsProgrami().substr(0, windowsProgrami().rfind('\\') + 1);
+    EXPECT_EQ(eylemSatirlari(log),
+              std::vector<std::string>{"zentrik-ajan: " + klasor +
+                                       "yok.exe baslatilamadi: File not found."})
+        << log;
+}
+
+// An upgrade that fails once the new package has stopped the running agent
+// exits 1603. The new package stops the agent itself, before the older
+// version's removal. Windows Installer then puts the older version back and
+// its package starts the agent again; Wine's msiexec does not put a removed
+// product back (the new package's restart finds no program), so that part is
+// not seen here.
+TEST_P(Paket, BasarisizYukseltmeAjaniYeniPaketDurdururVe1603IleBiter) {
+    auto ajanId = kurulmusAjan(paket("ZENTRIK_PAKET_ESKI"));
+    ASSERT_TRUE(ajanId) << ajanId.error().metin();
+    auto yeni = bozulabilirPaket(paket("ZENTRIK_PAKET_YENI"));
+    ASSERT_TRUE(yeni) << yeni.error().metin();
+
+    durdurupBasarisizOlur(*yeni);
+    EXPECT_TRUE(durduruldu(gunluk())) << gunluk();
+}
+
 TEST_P(Paket, KaldirmaAjaniDurdururProgramiSilerAyarlarKalir) {
     const std::string msi = paket("ZENTRIK_PAKET");
     auto ajanId = kurulmusAjan(msi);
@@ -1323,12 +1497,64 @@ TEST_P(Paket, KaldirmaAjaniDurdururProgramiSilerAyarlarKalir) {
     EXPECT_EQ(dosyaIcerigi(ayarDosyasi()), ayar);
 }
 
+// The built package's order of steps: the running agent stops before
+// anything is checked or changed, the older version's removal belongs to this
+// installation's transaction (nothing between it and InstallInitialize), and
+// the step that starts the stopped agent again when the installation is
+// rolled back comes before any file changes, so that it runs after they have
+// been undone.
+class PaketSirasi : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PaketSirasi, AjanOnceDurarEskiSurumIslemIcindeKaldirilir) {
+    const char* msi = std::getenv("ZENTRIK_PAKET");
+    if (msi == nullptr) GTEST_SKIP() << "ZENTRIK_PAKET yok";
+    GeciciDizin dizin;
+    auto sira = msiTablosu(msi, "InstallExecuteSequence", dizin.yol("msiinfo-cikti.txt"));
+    ASSERT_TRUE(sira) << sira.error().metin();
+    std::sort(sira->begin(), sira->end(),
+              [](const auto& a, const auto& b) { return std::stoi(a.at(2)) < std::stoi(b.at(2)); });
+    std::vector<std::string> eylemler;
+    std::map<std::string, std::string> kosullar;
+    for (const auto& satir : *sira) {
+        eylemler.push_back(satir.at(0));
+        kosullar[satir.at(0)] = satir.at(1);
+    }
+    const std::vector<std::string> sirayla = {
+        "AjaniDurdur",        "InstallValidate", "InstallInitialize", "RemoveExistingProducts",
+        "AjaniYenidenBaslat", "RemoveFiles",     "InstallFiles",      "AjaniEslestir",
+        "InstallFinalize",    "AjaniBaslat"};
+    std::vector<std::string> bulunan;
+    std::copy_if(eylemler.begin(), eylemler.end(), std::back_inserter(bulunan),
+                 [&](const std::string& e) {
+                     return std::find(sirayla.begin(), sirayla.end(), e) != sirayla.end();
+                 });
+    EXPECT_EQ(bulunan, sirayla);
+    const auto baslangic = std::find(eylemler.begin(), eylemler.end(), "InstallInitialize");
+    ASSERT_NE(baslangic, eylemler.end());
+    EXPECT_EQ(*std::next(baslangic), "RemoveExistingProducts");
+    // An upgrade stops the agent as much as a repair or a removal does.
+    EXPECT_EQ(kosullar["AjaniDurdur"], "Installed OR WIX_UPGRADE_DETECTED");
+    EXPECT_EQ(kosullar["AjaniYenidenBaslat"],
+              R"(ZENTRIK_AJAN_DURDU OR (REMOVE~="ALL" AND UPGRADINGPRODUCTCODE))");
+
+    // The restart runs only when the script is rolled back (a DLL action,
+    // 1, from the script, 0x400, on rollback, 0x100, its outcome ignored,
+    // 0x40), the stop before the script as the installer reads the package.
+    auto eylemTurleri = msiTablosu(msi, "CustomAction", dizin.yol("msiinfo-cikti.txt"));
+    ASSERT_TRUE(eylemTurleri) << eylemTurleri.error().metin();
+    std::map<std::string, std::string> turler;
+    for (const auto& satir : *eylemTurleri) turler[satir.at(0)] = satir.at(1);
+    EXPECT_EQ(turler["AjaniYenidenBaslat"], "1345");
+    EXPECT_EQ(turler["AjaniDurdur"], "65");
+}
+
 INSTANTIATE_TEST_SUITE_P(Linux, UctanUca, ::testing::Values("Linux"));
 INSTANTIATE_TEST_SUITE_P(Windows, UctanUca, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, OturumSonu, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, Tepsi, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, Ekransiz, ::testing::Values("Windows"));
 INSTANTIATE_TEST_SUITE_P(Windows, Paket, ::testing::Values("Windows"));
+INSTANTIATE_TEST_SUITE_P(Windows, PaketSirasi, ::testing::Values("Windows"));
 
 }  // namespace
 }  // namespace zentrik::test
