@@ -201,7 +201,9 @@ class DonguTest : public SahteServis {
   protected:
     Hata calistir(donguSecenekleri secenekler = {}) {
         secenekler.ayarDizini = dizin_.yol();
-        const BasmaFn bas = [this](const std::string& hedef, const std::string& govde) {
+        const TakipliBasmaFn bas = [this](const Baglam& takip, const std::string& hedef,
+                                          const std::string& govde) {
+            takip_ = takip;
             EXPECT_EQ(hedef, "tcp:127.0.0.1:9100");
             basilanlar_.push_back(govde);
             if (baskida_) baskida_(govde);
@@ -237,6 +239,7 @@ class DonguTest : public SahteServis {
         return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}};
     };
     std::vector<std::string> basilanlar_;  // the bodies the print function got
+    std::optional<Baglam> takip_;          // what the print function got to follow a job within
     std::deque<Hata> baskiHatalari_;       // outcomes of the next prints; success once empty
     std::function<void(const std::string& govde)> baskida_;  // runs while a job prints
 };
@@ -662,6 +665,20 @@ TEST_F(DonguTest, BaskiSirasindaIptalBaskiyiVeSonucuBitirir) {
                             "POST /ajan/isler/A/sonuc 2s", "POST /ajan/isler/A/sonuc 3s"));
     EXPECT_THAT(satirlar(), ElementsAre(bildirildi, "is A (fis) basildi: 7 bayt, 2s",
                                         bildirilemedi("A", 1, "sunucu 500")));
+}
+
+// A spooled job is followed for half the time left until its result is due,
+// at most a minute, and a stop request does not cut that short.
+TEST_F(DonguTest, KuyrukTakibiKiraylaSinirliDurdurmaIleKesilmez) {
+    siraya("GET /ajan/isler", {is("A", 60000), is("B"), is("C", 600000)});
+    std::vector<Sure> takipler;
+    baskida_ = [&](const std::string& govde) {
+        takipler.push_back(takip_->sonAn() - saat_->simdi());
+        if (govde == "govde-C") b_.iptal();
+        EXPECT_FALSE(takip_->bitti());
+    };
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(takipler, ElementsAre(22500ms, 10s, 60s));
 }
 
 using enum TeslimSonucu;

@@ -30,11 +30,11 @@ Sonuc<Hedef> tcpHedefi(std::string_view geriKalan) {
 
 }  // namespace
 
-Hata bas(const std::string& hedef, const std::string& govde) {
+Hata bas(const Baglam& takip, const std::string& hedef, const std::string& govde) {
     if (govde.empty()) return Hata("bos govde");
     const Hedef h = DENE(hedefAyristir(hedef));
     if (h.tur == HedefTuru::tcp) return tcpBas(h.tcp, govde, 5s, 10s);
-    return spoolerBas(h.adres, govde);
+    return spoolerBas(takip, h.adres, govde);
 }
 
 YaziciDurumu durumMetni(uint32_t durum, uint32_t nitelikler) {

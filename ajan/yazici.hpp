@@ -12,8 +12,8 @@
 namespace zentrik {
 
 // The production print function: refuses an empty body, then prints to a
-// "tcp:" or "spooler:" target.
-Hata bas(const std::string& hedef, const std::string& govde);
+// "tcp:" or "spooler:" target. A spooled job is followed within `takip`.
+Hata bas(const Baglam& takip, const std::string& hedef, const std::string& govde);
 
 // "spooler:" or "tcp:".
 enum class HedefTuru { spooler, tcp };
@@ -25,8 +25,9 @@ struct Hedef {
 };
 Sonuc<Hedef> hedefAyristir(const std::string& hedef);
 
-// Bound to the platform's spooler.
-Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde);
+// Bound to the platform's spooler: prints, then follows the job to its end
+// within `takip`.
+Hata spoolerBas(const Baglam& takip, const std::string& yaziciAdi, const std::string& govde);
 
 // The local printer queues with their status words.
 Sonuc<std::vector<Yazici>> yaziciListesi();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "temel/baglam.hpp"
 #include "temel/hata.hpp"
 
 namespace zentrik {
@@ -29,6 +30,10 @@ struct Yazici {
 
 // Takes a target text and the bytes to print.
 using BasmaFn = std::function<Hata(const std::string& hedef, const std::string& govde)>;
+// The same, with the context that bounds following a spooled job to its end;
+// what the job loop is handed.
+using TakipliBasmaFn =
+    std::function<Hata(const Baglam& takip, const std::string& hedef, const std::string& govde)>;
 using YaziciListesiFn = std::function<Sonuc<std::vector<Yazici>>()>;
 
 // A printer-list function's error when no print system could be reached at

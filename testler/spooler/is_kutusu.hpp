@@ -1,5 +1,6 @@
 // The jobs as they reach the printer of cups-ile, in the order the print
-// server numbered them.
+// server numbered them. A job that a failing queue never printed leaves a
+// gap in the numbers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,22 @@
 
 namespace zentrik::test {
 
+// The file of the lowest-numbered job after `sonra` that has arrived, if any.
+inline std::optional<std::filesystem::path> ilkGelen(const std::filesystem::path& klasor, int sonra,
+                                                     int& no) {
+    std::optional<std::filesystem::path> ilk;
+    for (const auto& girdi : std::filesystem::directory_iterator(klasor)) {
+        const std::string ad = girdi.path().filename().string();
+        if (!ad.starts_with("is-") || ad.find('.') != std::string::npos) continue;
+        const int n = std::atoi(ad.c_str() + 3);
+        if (n > sonra && (!ilk || n < no)) {
+            no = n;
+            ilk = girdi.path();
+        }
+    }
+    return ilk;
+}
+
 // The next job that arrives after those taken so far.
 inline std::optional<std::string> sonrakiIs() {
     using namespace std::chrono_literals;
@@ -25,17 +42,19 @@ inline std::optional<std::string> sonrakiIs() {
         ADD_FAILURE() << "ZENTRIK_TEST_CIKTI is not set; run through cups-ile";
         return std::nullopt;
     }
-    const fs::path yol = fs::path(klasor) / ("is-" + std::to_string(++alinan));
     // The print server runs the backend on its own time; a loaded machine is slow.
     const auto son = std::chrono::steady_clock::now() + 60s;
-    while (!fs::exists(yol)) {
+    int no = 0;
+    std::optional<fs::path> yol;
+    while (!(yol = ilkGelen(klasor, alinan, no))) {
         if (std::chrono::steady_clock::now() > son) {
-            ADD_FAILURE() << yol << " did not arrive";
+            ADD_FAILURE() << "no job after is-" << alinan << " arrived";
             return std::nullopt;
         }
         std::this_thread::sleep_for(50ms);
     }
-    Sonuc<std::string> is = dosyaOku(yol.string());
+    alinan = no;
+    Sonuc<std::string> is = dosyaOku(yol->string());
     if (!is) ADD_FAILURE() << is.error().metin();
     return is ? std::optional<std::string>(std::move(*is)) : std::nullopt;
 }

@@ -21,16 +21,68 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 using ::testing::SizeIs;
 
 using test::sonrakiIs;
 
+using namespace std::chrono_literals;
+
+const Baglam kok = Baglam::kok();
+
+// A job's follow-up bound, as the job loop gives one for a lease of 40 seconds.
+Baglam takip() { return kok.sureyle(20s); }
+
 void komut(const std::string& k) { ASSERT_EQ(std::system(k.c_str()), 0) << k; }
+
+// The jobs of the queue that CUPS has not finished with.
+int etkinIsler(const std::string& kuyruk) {
+    cups_job_t* isler = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &isler, kuyruk.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(n, isler);
+    return n;
+}
+
+struct ArizaOrnegi {
+    const char* kuyruk;
+    const char* beklenen;  // a regular expression
+    Sure enAz;             // how long the follow-up takes at least
+};
+
+// Whatever keeps a job from printing, it is reported not printed with what
+// CUPS said, and no job is left in the queue to print later.
+TEST(SpoolerCups, AJobTheQueueCannotPrintIsTakenOutAndReportedNotPrinted) {
+    const ArizaOrnegi ornekler[] = {
+        {"zentrik-iptal", "yazici hata: printer not responding", 0s},
+        {"zentrik-durdur", "yazici hata: printer not responding", 3s},
+        {"zentrik-kagitsiz", "yazici kagit-yok: Out of paper", 3s},
+        {"zentrik-bitmeyen", "yazici hazir: is [0-9.]+s icinde basilmadi", 5s},
+    };
+    for (const ArizaOrnegi& o : ornekler) {
+        SCOPED_TRACE(o.kuyruk);
+        const auto basla = std::chrono::steady_clock::now();
+        const Hata h = bas(kok.sureyle(6s), std::string("spooler:") + o.kuyruk, "\x1b@fis");
+        const auto gecen = std::chrono::steady_clock::now() - basla;
+        EXPECT_THAT(h.metin(), MatchesRegex(o.beklenen));
+        EXPECT_GE(gecen, o.enAz);
+        EXPECT_LT(gecen, 8s);
+        EXPECT_EQ(etkinIsler(o.kuyruk), 0);
+    }
+    komut("cupsenable zentrik-durdur");
+}
+
+// A slow printer is waited for, and the job counts as printed only once it has.
+TEST(SpoolerCups, ASlowJobIsPrintedWhenTheQueueHasFinishedIt) {
+    const auto basla = std::chrono::steady_clock::now();
+    EXPECT_FALSE(bas(takip(), "spooler:zentrik-yavas", "yavas"));
+    EXPECT_GE(std::chrono::steady_clock::now() - basla, 2s);
+    EXPECT_EQ(sonrakiIs(), "yavas");
+}
 
 TEST(SpoolerCups, TheListShowsEachQueueWithItsWord) {
     komut("cupsreject zentrik-cevrimdisi");
     const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
-    const Hata baski = bas("spooler:zentrik-cevrimdisi", "x");
+    const Hata baski = bas(takip(), "spooler:zentrik-cevrimdisi", "x");
     komut("cupsaccept zentrik-cevrimdisi");
     ASSERT_TRUE(liste) << liste.error().metin();
     EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", YaziciDurumu::hazir}));
@@ -43,13 +95,13 @@ TEST(SpoolerCups, TheListShowsEachQueueWithItsWord) {
 TEST(SpoolerCups, ADisabledQueueIsListedAsFaultyAndCreatesNoJob) {
     komut("cupsdisable zentrik-test");
     const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
-    const Hata baski = bas("spooler:zentrik-test", "x");
+    const Hata baski = bas(takip(), "spooler:zentrik-test", "x");
     komut("cupsenable zentrik-test");
     ASSERT_TRUE(liste) << liste.error().metin();
     EXPECT_THAT(*liste, Contains(Yazici{"zentrik-test", YaziciDurumu::hata}));
     EXPECT_EQ(baski.metin(), "yazici hata");
     // Nothing was created: the next job to arrive is the next one sent.
-    ASSERT_FALSE(bas("spooler:zentrik-test", "sonraki"));
+    ASSERT_FALSE(bas(takip(), "spooler:zentrik-test", "sonraki"));
     EXPECT_EQ(sonrakiIs(), "sonraki");
 }
 
@@ -57,12 +109,12 @@ TEST(SpoolerCups, ARawJobArrivesByteForByte) {
     std::string govde;
     for (int i = 0; i < 3 * 256; ++i) govde += static_cast<char>(i % 256);
     govde += "\x1b@Zentrik\r\n\x1dV\x41\x03";
-    ASSERT_FALSE(bas("spooler: zentrik-çay ", govde));
+    ASSERT_FALSE(bas(takip(), "spooler: zentrik-çay ", govde));
     EXPECT_EQ(sonrakiIs(), govde);
 }
 
 TEST(SpoolerCups, AnUnknownQueueFailsToOpenWithCupsText) {
-    EXPECT_EQ(bas("spooler:zentrik-yok", "\x1b@").metin(),
+    EXPECT_EQ(bas(takip(), "spooler:zentrik-yok", "\x1b@").metin(),
               "yazici acilamadi (zentrik-yok): The printer or class does not exist.");
 }
 
@@ -83,7 +135,7 @@ TEST(SpoolerCups, WithoutTheServerTheListIsEmptyAndTheLogSaysSoOnce) {
     const Sonuc<std::vector<Yazici>> sonra = liste();
 
     ASSERT_TRUE(once && yokken1 && yokken2 && sonra);
-    EXPECT_THAT(*once, SizeIs(4));
+    EXPECT_THAT(*once, SizeIs(9));
     EXPECT_THAT(*yokken1, IsEmpty());
     EXPECT_THAT(*yokken2, IsEmpty());
     EXPECT_EQ(*sonra, *once);
