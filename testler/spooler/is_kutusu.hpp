@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "temel/dosya.hpp"
 
@@ -32,15 +33,16 @@ inline std::optional<std::filesystem::path> ilkGelen(const std::filesystem::path
     return ilk;
 }
 
-// The next job that arrives after those taken so far.
-inline std::optional<std::string> sonrakiIs() {
+// The number of the next job that arrives after those taken so far, and its
+// bytes; 0 and none when none arrived.
+inline std::pair<int, std::optional<std::string>> sonrakiIsVeNo() {
     using namespace std::chrono_literals;
     namespace fs = std::filesystem;
     static int alinan = 0;
     const char* klasor = std::getenv("ZENTRIK_TEST_CIKTI");
     if (klasor == nullptr) {
         ADD_FAILURE() << "ZENTRIK_TEST_CIKTI is not set; run through cups-ile";
-        return std::nullopt;
+        return {0, std::nullopt};
     }
     // The print server runs the backend on its own time; a loaded machine is slow.
     const auto son = std::chrono::steady_clock::now() + 60s;
@@ -49,14 +51,19 @@ inline std::optional<std::string> sonrakiIs() {
     while (!(yol = ilkGelen(klasor, alinan, no))) {
         if (std::chrono::steady_clock::now() > son) {
             ADD_FAILURE() << "no job after is-" << alinan << " arrived";
-            return std::nullopt;
+            return {0, std::nullopt};
         }
         std::this_thread::sleep_for(50ms);
     }
     alinan = no;
     Sonuc<std::string> is = dosyaOku(yol->string());
     if (!is) ADD_FAILURE() << is.error().metin();
-    return is ? std::optional<std::string>(std::move(*is)) : std::nullopt;
+    return {no, is ? std::optional<std::string>(std::move(*is)) : std::nullopt};
 }
+
+// The next job that arrives after those taken so far.
+inline std::optional<std::string> sonrakiIs() { return sonrakiIsVeNo().second; }
+
+inline int sonrakiIsNo() { return sonrakiIsVeNo().first; }
 
 }  // namespace zentrik::test

@@ -4,9 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_izleme.hpp"
@@ -69,6 +74,37 @@ TEST(SpoolerCups, AJobTheQueueCannotPrintIsTakenOutAndReportedNotPrinted) {
         EXPECT_EQ(etkinIsler(o.kuyruk), 0);
     }
     komut("cupsenable zentrik-durdur");
+}
+
+// The moment the backend wrote the job's file, on the wall clock.
+std::chrono::system_clock::time_point yazildigiAn(int isNo) {
+    const std::filesystem::path yol =
+        std::filesystem::path(std::getenv("ZENTRIK_TEST_CIKTI")) / ("is-" + std::to_string(isNo));
+    return std::chrono::file_clock::to_sys(std::filesystem::last_write_time(yol));
+}
+
+// A job that the printer takes at once is reported soon after the queue has
+// finished it: the follow-up polls often at first. The medians go to the log.
+TEST(SpoolerCups, AJobPrintedAtOnceIsReportedSoonAfter) {
+    constexpr int kIsler = 21;
+    std::vector<Sure> sonucaKadar, bitistenSonra;
+    for (int i = 0; i < kIsler; ++i) {
+        const auto basla = std::chrono::steady_clock::now();
+        ASSERT_FALSE(bas(takip(), "spooler:zentrik-test", "hemen"));
+        const auto bitti = std::chrono::steady_clock::now();
+        const auto duvar = std::chrono::system_clock::now();
+        const int isNo = test::sonrakiIsNo();
+        ASSERT_GT(isNo, 0);
+        sonucaKadar.push_back(bitti - basla);
+        bitistenSonra.push_back(duvar - yazildigiAn(isNo));
+    }
+    const auto orta = [](std::vector<Sure> v) {
+        std::sort(v.begin(), v.end());
+        return std::chrono::duration_cast<std::chrono::milliseconds>(v[v.size() / 2]);
+    };
+    std::cout << "queued to result, median: " << orta(sonucaKadar).count()
+              << " ms; backend's end to result, median: " << orta(bitistenSonra).count() << " ms\n";
+    EXPECT_LT(orta(bitistenSonra), 200ms);
 }
 
 // A slow printer is waited for, and the job counts as printed only once it has.
