@@ -46,8 +46,8 @@ Hata kuyruktanAl(SpoolerIsi& is, const Hata& neden) {
 
 Sure takipAraligi(int yoklama) {
     std::chrono::milliseconds d = 10ms;
-    for (int i = 0; i < yoklama && d < 1s; ++i) d = d * 3 / 2;
-    return std::min<Sure>(d, 1s);
+    for (int i = 0; i < yoklama && d < 2s; ++i) d = d * 3 / 2;
+    return std::min<Sure>(d, 2s);
 }
 
 Hata isiTakipEt(const Baglam& b, SpoolerIsi& is) {

@@ -52,8 +52,9 @@ inline constexpr Sure kArizaSabri = std::chrono::seconds(3);
 // does; the loop hands in a context that a stop request does not cancel.
 Hata isiTakipEt(const Baglam& b, SpoolerIsi& is);
 
-// The time polls wait, growing from a few milliseconds to one second, so that
-// a job that prints at once is seen at once and a long wait costs little.
+// The time polls wait, growing from 10 milliseconds by half each time to two
+// seconds, so that a job that prints at once is seen at once and a long wait
+// costs little.
 Sure takipAraligi(int yoklama);
 
 }  // namespace zentrik

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -105,6 +106,27 @@ TEST(SpoolerCups, AJobPrintedAtOnceIsReportedSoonAfter) {
     std::cout << "queued to result, median: " << orta(sonucaKadar).count()
               << " ms; backend's end to result, median: " << orta(bitistenSonra).count() << " ms\n";
     EXPECT_LT(orta(bitistenSonra), 200ms);
+}
+
+Sure islemciSuresi() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    const auto sure = [](const timeval& t) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+    };
+    return sure(r.ru_utime) + sure(r.ru_stime);
+}
+
+// Following a job for a whole minute costs little CPU: the polls grow to one
+// a second. A minute long, so it runs only when asked for (the README says how).
+TEST(SpoolerCups, DISABLED_FollowingAJobForAMinuteCostsLittleCpu) {
+    const Sure once = islemciSuresi();
+    const Hata h = bas(kok.sureyle(60s), "spooler:zentrik-bitmeyen", "bekle");
+    const auto islemci =
+        std::chrono::duration_cast<std::chrono::microseconds>(islemciSuresi() - once);
+    std::cout << "CPU for a minute of following: " << islemci.count() << " us\n";
+    EXPECT_THAT(h.metin(), MatchesRegex("yazici hazir: is [0-9.]+s icinde basilmadi"));
+    EXPECT_LT(islemci, 50ms);
 }
 
 // A slow printer is waited for, and the job counts as printed only once it has.
