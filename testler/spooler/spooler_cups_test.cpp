@@ -125,7 +125,7 @@ TEST(SpoolerCups, DISABLED_FollowingAJobForAMinuteCostsLittleCpu) {
     const auto islemci =
         std::chrono::duration_cast<std::chrono::microseconds>(islemciSuresi() - once);
     std::cout << "CPU for a minute of following: " << islemci.count() << " us\n";
-    EXPECT_THAT(h.metin(), MatchesRegex("yazici hazir: is [0-9.]+s icinde basilmadi"));
+    EXPECT_THAT(h.metin(), MatchesRegex("yazici hazir: is 1m0[0-9.]*s icinde basilmadi"));
     EXPECT_LT(islemci, 50ms);
 }
 
