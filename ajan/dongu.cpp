@@ -28,6 +28,11 @@ constexpr Sure enUzunTakip = 60s;
 // The id and the kind come from the service: escaped, they cannot break the line.
 std::string isAdi(const Is& is) { return "is " + kacisla(is.Id) + " (" + kacisla(is.Tur) + ")"; }
 
+// Why the waits that follow are longer than the back-off.
+std::string istenenBeklemeMetni(Sure istenen) {
+    return "sunucu " + sureMetni(istenen) + " beklenmesini istiyor (Retry-After)";
+}
+
 // The loop's state lives exactly as long as one calistir call.
 class Dongu {
   public:
@@ -39,6 +44,7 @@ class Dongu {
           bas_(bas),
           yaziciListesi_(yaziciListesi),
           gunluk_(gunluk),
+          zar_(secenekler_.zar ? *secenekler_.zar : surecZari()),
           defter_(isDefteriYolu(secenekler_.ayarDizini), b.saat(), gunluk) {}
 
     Hata calistir() {
@@ -88,11 +94,11 @@ class Dongu {
                 const Sure kalan = turBasi + enKisaTur - b_.simdi();
                 durumuBildir(AjanDurumu::hazir);
                 if (kalan > Sure::zero() && !uyu(b_, kalan)) return b_.hata();
-                hataSayaci_ = 0;
+                kesintiBitti();
             } else {
                 DENE(isle(**is));
                 durumuBildir(AjanDurumu::hazir);
-                hataSayaci_ = 0;
+                kesintiBitti();
             }
         }
     }
@@ -169,12 +175,22 @@ class Dongu {
         sonBildirimHatasiAni_ = simdi;
     }
 
+    void kesintiBitti() {
+        hataSayaci_ = 0;
+        istenenGunluklendi_ = false;
+    }
+
     Hata geriCekil(const Hata& h) {
         if (h.iceriyor(errBelirtecReddedildi)) return h;
         DENE(b_.hata());
         const int64_t n = hataSayaci_ + 1;
-        const Sure d = geriCekilme(n);
+        const std::optional<Sure> istenen = h.bekleme();
+        const Sure d = yenidenDenemeBeklemesi(n, istenen, zar_);
         durumuBildir(AjanDurumu::ulasilamiyor, h.metin());
+        if (istenen && !istenenGunluklendi_) {
+            istenenGunluklendi_ = true;
+            gunluk_.yaz(istenenBeklemeMetni(*istenen));
+        }
         gunluk_.yaz(std::string(ulasilamadiMetni) + " (" + h.metin() + "); " + sureMetni(d) +
                     " sonra yeniden");
         if (!uyu(b_, d)) return b_.hata();
@@ -231,7 +247,7 @@ class Dongu {
 
     // A result the service took, or refused for good, is not needed any more.
     Hata teslimEt(const Is& is, const Hata& baskiHatasi, SonucReddi red) {
-        switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_, red)) {
+        switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_, zar_, red)) {
             case TeslimSonucu::onaylandi:
             case TeslimSonucu::reddedildi:
                 if (Hata h = defter_.sil(is.Id); h && !defterHatasiGunluklendi_) {
@@ -280,6 +296,7 @@ class Dongu {
     const TakipliBasmaFn& bas_;
     const YaziciListesiFn& yaziciListesi_;
     Gunluk& gunluk_;
+    Zar& zar_;
 
     IsDefteri defter_;
     bool defterHatasiGunluklendi_ = false;  // for the job in hand
@@ -287,6 +304,7 @@ class Dongu {
     std::string sonBildirimHatasi_;  // the failure line last logged since the last report
     Zaman sonBildirimHatasiAni_{};
     int64_t hataSayaci_ = 0;
+    bool istenenGunluklendi_ = false;               // in this run of failed polls
     std::optional<std::vector<Yazici>> yazicilar_;  // from the last successful report
     std::optional<SonIs> sonIs_;
 
@@ -307,6 +325,12 @@ Sure geriCekilme(int64_t n) {
     if (n <= 1) return 1s;
     const Sure d = 1s * (int64_t{1} << std::min<int64_t>(n - 1, 10));
     return std::min<Sure>(d, 30s);
+}
+
+Sure yenidenDenemeBeklemesi(int64_t n, std::optional<Sure> istenen, Zar& zar) {
+    const Sure d = titret(geriCekilme(n), zar);
+    if (!istenen) return d;
+    return std::max(d, istenenBekleme(*istenen, zar));
 }
 
 Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi) {
@@ -332,11 +356,12 @@ std::string hataMetni(const Hata& h) {
 }
 
 TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
-                                const Hata& baskiHatasi, Gunluk& gunluk, SonucReddi red) {
+                                const Hata& baskiHatasi, Gunluk& gunluk, Zar& zar, SonucReddi red) {
     const Zaman sonAn = sonucSonAni(is, sunucu.zamanAsimi(), b.simdi());
     // An interrupt must not cost the service the result of a job that already printed.
     const Baglam teslim = b.iptalsiz().sonAnla(sonAn);
     const std::string metin = hataMetni(baskiHatasi);
+    bool istenenGunluklendi = false;
     for (int64_t deneme = 1;; ++deneme) {
         const Hata h = sunucu.SonucBildir(teslim, is.Id, is.Jeton, !baskiHatasi, metin);
         if (!h) return TeslimSonucu::onaylandi;
@@ -351,7 +376,19 @@ TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
         if (is.KiraMs <= 0 && deneme >= kirasizDenemeSiniri) return TeslimSonucu::onaylanmadi;
         const Sure kalan = sonAn - teslim.simdi();
         if (kalan <= Sure::zero()) return TeslimSonucu::onaylanmadi;
-        if (!uyu(teslim, std::min(kalan, geriCekilme(deneme)))) return TeslimSonucu::onaylanmadi;
+        const std::optional<Sure> istenen = h.bekleme();
+        if (istenen && *istenen >= kalan) {
+            // Waiting out the lease would only hold the loop up.
+            gunluk.yaz("is " + kacisla(is.Id) +
+                       " sonucu kira bitmeden yeniden denenemez: " + istenenBeklemeMetni(*istenen));
+            return TeslimSonucu::onaylanmadi;
+        }
+        if (istenen && !istenenGunluklendi) {
+            istenenGunluklendi = true;
+            gunluk.yaz("is " + kacisla(is.Id) + " sonucu icin " + istenenBeklemeMetni(*istenen));
+        }
+        const Sure d = yenidenDenemeBeklemesi(deneme, istenen, zar);
+        if (!uyu(teslim, std::min(kalan, d))) return TeslimSonucu::onaylanmadi;
     }
 }
 

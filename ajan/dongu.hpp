@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ajan/dongu_secenekleri.hpp"
@@ -10,6 +11,7 @@
 #include "ajan/sunucu.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/baglam.hpp"
+#include "temel/yeniden_deneme.hpp"
 
 namespace zentrik {
 
@@ -18,8 +20,14 @@ namespace zentrik {
 Hata calistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler,
               const TakipliBasmaFn& bas, const YaziciListesiFn& yaziciListesi, Gunluk& gunluk);
 
-// 1s, 2s, 4s, 8s, 16s, then 30s.
+// 1s, 2s, 4s, 8s, 16s, then 30s: the longest wait after the n-th failure in a row.
 Sure geriCekilme(int64_t n);
+
+// The wait after the n-th failure in a row: geriCekilme(n) drawn down to as
+// little as half, so that agents which failed together do not come back
+// together; and at least what the service asked for (`istenen`), drawn up to
+// half as long again, when it asked.
+Sure yenidenDenemeBeklemesi(int64_t n, std::optional<Sure> istenen, Zar& zar);
 
 Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi);
 
@@ -43,7 +51,7 @@ enum class TeslimSonucu { onaylandi, onaylanmadi, reddedildi, belirtecReddedildi
 enum class SonucReddi { yenidenDenenir, birakilir };
 
 TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
-                                const Hata& baskiHatasi, Gunluk& gunluk,
+                                const Hata& baskiHatasi, Gunluk& gunluk, Zar& zar,
                                 SonucReddi red = SonucReddi::yenidenDenenir);
 
 }  // namespace zentrik

@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ajan/durum.hpp"
 #include "ajan/yazici_turleri.hpp"
 #include "temel/baglam.hpp"
+#include "temel/yeniden_deneme.hpp"
 
 namespace zentrik {
 
@@ -18,6 +20,7 @@ struct donguSecenekleri {
     std::string ayarDizini;       // the settings folder, where the job journal lives
     CiziciUretFn ciziciUret;      // empty in production: receipts use the platform's surface
     DurumYayinciFn durumYayinla;  // empty where nothing shows the state
+    std::shared_ptr<Zar> zar;     // empty in production: the process's own draws
 };
 
 }  // namespace zentrik

@@ -19,6 +19,7 @@
 #include "testler/bellek_akis.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
+#include "testler/sabit_zar.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/test_verisi.hpp"
 #include "testler/yerel_http.hpp"
@@ -76,9 +77,13 @@ struct Yanit {
     int durum = 204;
     std::string govde{};
     Sure sure{};
+    std::string yenidenDene{};  // the Retry-After header, none when empty
 };
 
 const Yanit bakim{503, R"({"hata":"bakim"})"};
+
+// 503 with a Retry-After.
+Yanit bakimBekle(std::string deger) { return {503, R"({"hata":"bakim"})", {}, std::move(deger)}; }
 const Yanit hata500{500};
 
 // A job whose body is "govde-" + id and whose token is "j-" + id.
@@ -148,6 +153,9 @@ class SahteServis : public ::testing::Test {
 
     std::vector<Sure> beklemeler() { return saat_->sanal.beklemeler(); }
 
+    // Draws nothing: every wait is the fixed one.
+    test::SabitZar zar_;
+
     // Runs as each request arrives, with its method and path, before the answer.
     std::function<void(const std::string& istek)> istekte_;
 
@@ -185,6 +193,7 @@ class SahteServis : public ::testing::Test {
         if (son) b_.iptal();
         y.status = yanit.durum;
         if (!yanit.govde.empty()) y.set_content(yanit.govde, "application/json");
+        if (!yanit.yenidenDene.empty()) y.set_header("Retry-After", yanit.yenidenDene);
     }
 
     std::mutex mu_;
@@ -201,6 +210,7 @@ class DonguTest : public SahteServis {
   protected:
     Hata calistir(donguSecenekleri secenekler = {}) {
         secenekler.ayarDizini = dizin_.yol();
+        if (!secenekler.zar) secenekler.zar = std::make_shared<test::SabitZar>();
         const TakipliBasmaFn bas = [this](const Baglam& takip, const std::string& hedef,
                                           const std::string& govde) {
             takip_ = takip;
@@ -338,6 +348,82 @@ TEST_F(DonguTest, UlasilamayincaGeriCekilirBirBasariSirayiSifirlar) {
     }
     EXPECT_THAT(satirlar(), ElementsAreArray(beklenen));
 }
+
+struct GeriCekilmeSatiri {
+    const char* ad;
+    double sapma;
+    std::vector<Yanit> yoklamalar;
+    std::vector<Sure> beklemeler;
+    std::vector<std::string> satirlar;  // after the report's
+};
+
+class DonguGeriCekilmeTest : public DonguTest,
+                             public ::testing::WithParamInterface<GeriCekilmeSatiri> {};
+
+// The waits are drawn between half of the back-off and the whole of it; a
+// Retry-After lengthens them to at least what it asks for, said once an outage.
+TEST_P(DonguGeriCekilmeTest, BeklemelerCekilirVeIstenenKadarUzar) {
+    const GeriCekilmeSatiri& s = GetParam();
+    siraya("GET /ajan/isler", s.yoklamalar);
+    donguSecenekleri secenekler;
+    secenekler.zar = std::make_shared<test::SabitZar>(s.sapma);
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_EQ(beklemeler(), s.beklemeler);
+    std::vector<std::string> beklenen{bildirildi};
+    beklenen.insert(beklenen.end(), s.satirlar.begin(), s.satirlar.end());
+    EXPECT_THAT(satirlar(), ElementsAreArray(beklenen));
+}
+
+std::string ulasilamadi(const std::string& neden, const std::string& sure) {
+    return "sunucuya ulasilamadi (" + neden + "); " + sure + " sonra yeniden";
+}
+
+const std::string bakimda = "sunucu 503: bakim";
+
+INSTANTIATE_TEST_SUITE_P(
+    , DonguGeriCekilmeTest,
+    ::testing::Values(
+        GeriCekilmeSatiri{
+            "EnKisaYarisi",
+            1.0,
+            tekrar(bakim, 7),
+            {500ms, 1s, 2s, 4s, 8s, 15s, 15s},
+            {ulasilamadi(bakimda, "500ms"), ulasilamadi(bakimda, "1s"), ulasilamadi(bakimda, "2s"),
+             ulasilamadi(bakimda, "4s"), ulasilamadi(bakimda, "8s"), ulasilamadi(bakimda, "15s"),
+             ulasilamadi(bakimda, "15s")}},
+        GeriCekilmeSatiri{"MilisaniyeyeYuvarlanir",
+                          0.37,
+                          tekrar(bakim, 6),
+                          {815ms, 1630ms, 3260ms, 6520ms, 13040ms, 24450ms},
+                          {ulasilamadi(bakimda, "815ms"), ulasilamadi(bakimda, "1.63s"),
+                           ulasilamadi(bakimda, "3.26s"), ulasilamadi(bakimda, "6.52s"),
+                           ulasilamadi(bakimda, "13.04s"), ulasilamadi(bakimda, "24.45s")}},
+        // The service's wait, once it is over, leaves the back-off where the
+        // failures in a row have taken it.
+        GeriCekilmeSatiri{
+            "IstenenBeklenir",
+            0.0,
+            {bakimBekle("15"), bakimBekle("15"), bakim},
+            {15s, 15s, 4s},
+            {"sunucu 15s beklenmesini istiyor (Retry-After)", ulasilamadi(bakimda, "15s"),
+             ulasilamadi(bakimda, "15s"), ulasilamadi(bakimda, "4s")}},
+        GeriCekilmeSatiri{"IstenenUstuneYarisiKadarCekilir",
+                          1.0,
+                          {bakimBekle("2"), bakimBekle("3600")},
+                          {3s, 10min},
+                          // Ten minutes on, the printer report is due again.
+                          {"sunucu 2s beklenmesini istiyor (Retry-After)",
+                           ulasilamadi(bakimda, "3s"), ulasilamadi(bakimda, "10m0s"), bildirildi}},
+        // A shorter wait than the back-off's changes nothing; a new outage is told again.
+        GeriCekilmeSatiri{
+            "HerKesintideBirKezSoylenir",
+            0.0,
+            {bakim, bakim, bakimBekle("1"), {}, bakimBekle("Thu, 01 Jan 1970 00:00:00 GMT")},
+            {1s, 2s, 4s, 1s, 1s},
+            {ulasilamadi(bakimda, "1s"), ulasilamadi(bakimda, "2s"),
+             "sunucu 1s beklenmesini istiyor (Retry-After)", ulasilamadi(bakimda, "4s"),
+             "sunucu 0s beklenmesini istiyor (Retry-After)", ulasilamadi(bakimda, "1s")}}),
+    [](const auto& i) { return std::string(i.param.ad); });
 
 const std::vector<Yazici> kasa{{"Kasa", YaziciDurumu::hazir}};
 
@@ -706,7 +792,7 @@ TEST_P(TeslimTest, KiraIcindeIsrarla) {
     Is is = isA();
     is.KiraMs = s.kiraMs;
     if (s.alindi) is.AlindigiAn = baslangic_ + *s.alindi;
-    EXPECT_EQ(sonucBildirIsrarla(b_, api_, is, {}, gunluk_), s.sonuc);
+    EXPECT_EQ(sonucBildirIsrarla(b_, api_, is, {}, gunluk_, zar_), s.sonuc);
     EXPECT_EQ(beklemeler(), s.beklemeler);
     EXPECT_EQ(govdeler("POST /ajan/isler/A/sonuc").size(), s.istekSayisi);
     EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
@@ -777,6 +863,27 @@ INSTANTIATE_TEST_SUITE_P(
                          sonundaSuresiDolan(6)},
             TeslimSatiri{
                 "BelirtecReddiHemenDoner", 60000, 0s, {{401}}, belirtecReddedildi, {}, 1, {}},
+            TeslimSatiri{"IstenenKadarBekler",
+                         60000,
+                         0s,
+                         {bakimBekle("5"), bakimBekle("5")},
+                         onaylandi,
+                         {5s, 5s},
+                         3,
+                         {bildirilemedi("A", 1, "sunucu 503: bakim"),
+                          "is A sonucu icin sunucu 5s beklenmesini istiyor (Retry-After)",
+                          bildirilemedi("A", 2, "sunucu 503: bakim")}},
+            // 45 s are left of the lease: a wait of a minute would only hold the loop up.
+            TeslimSatiri{"KiraSonrasiniIsterseBirakir",
+                         60000,
+                         0s,
+                         {bakimBekle("60")},
+                         onaylanmadi,
+                         {},
+                         1,
+                         {bildirilemedi("A", 1, "sunucu 503: bakim"),
+                          "is A sonucu kira bitmeden yeniden denenemez: sunucu 1m0s beklenmesini "
+                          "istiyor (Retry-After)"}},
             // This run's own delivery tries a refused result again like any other failure.
             TeslimSatiri{"AlinmisSonucYenidenDenenir",
                          0,
@@ -803,7 +910,7 @@ TEST_F(SahteServis, SonucGovdesiBaskiHatasiniTasir) {
         {Hata(uzun), std::string(499, 'a') + "\uFFFD"},
     };
     for (const auto& [baskiHatasi, _] : tablo) {
-        EXPECT_EQ(sonucBildirIsrarla(b_, api_, isA(), baskiHatasi, gunluk_), onaylandi);
+        EXPECT_EQ(sonucBildirIsrarla(b_, api_, isA(), baskiHatasi, gunluk_, zar_), onaylandi);
     }
     const auto govde = govdeler("POST /ajan/isler/A/sonuc");
     ASSERT_EQ(govde.size(), tablo.size());

@@ -6,6 +6,7 @@
 #include "temel/http.hpp"
 #include "temel/json.hpp"
 #include "temel/metin.hpp"
+#include "temel/yeniden_deneme.hpp"
 
 namespace zentrik {
 
@@ -54,6 +55,8 @@ std::string yolParcasi(std::string_view s) {
     return sonuc;
 }
 
+// A 503 or 429 may say how long the service wants to be left alone; the
+// error carries that wait to the caller, who decides what to do with it.
 Hata sunucuHatasi(const Sunucu::Yanit& y) {
     if (y.durum == 401) return errBelirtecReddedildi;
     std::string hata;
@@ -64,7 +67,9 @@ Hata sunucuHatasi(const Sunucu::Yanit& y) {
     }
     const std::string onEk = "sunucu " + std::to_string(y.durum);
     // The service's text reaches the log and the console: it must not break the line.
-    return Hata(hata.empty() ? onEk : onEk + ": " + kacisla(hata));
+    std::string metin = hata.empty() ? onEk : onEk + ": " + kacisla(hata);
+    if (y.yenidenDene) return Hata::beklemeli(std::move(metin), *y.yenidenDene);
+    return Hata(std::move(metin));
 }
 
 void isAlanlari(JsonAlanlar& f, Is& is) {
@@ -146,7 +151,11 @@ Sonuc<Sunucu::Yanit> Sunucu::istek(const Baglam& b, const char* yontem, const st
         }};
     if (i.govde) i.basliklar.emplace_back("Content-Type", "application/json");
     if (!belirtec_.empty()) i.basliklar.emplace_back("Authorization", "Bearer " + belirtec_);
-    y.durum = DENE(istemci_->gonder(b.sureyle(sinir), i)).durum;
+    const HttpYanit yanit = DENE(istemci_->gonder(b.sureyle(sinir), i));
+    y.durum = yanit.durum;
+    if (y.durum == 503 || y.durum == 429) {
+        y.yenidenDene = yenidenDeneOku(yanit.yenidenDene, b.saat().duvar());
+    }
     if (y.durum == basariDurumu && cozucu != nullptr && !y.cozmeHatasi) {
         y.cozmeHatasi = cozucu->bitir();
     }

@@ -55,6 +55,8 @@ class Sunucu {
         std::string hataGovdesi;
         // Why the success body did not decode.
         Hata cozmeHatasi;
+        // What a 503's or 429's Retry-After asks for, when it could be read.
+        std::optional<Sure> yenidenDene;
     };
 
   private:

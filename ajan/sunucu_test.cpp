@@ -194,6 +194,46 @@ TEST_F(SunucuTest, BeklenmeyenDurumlarSunucuHatasi) {
     }
 }
 
+// A 503 or 429 that says when to come back carries the wait on its error,
+// on the poll and on the result alike; other statuses and unreadable values carry none.
+TEST_F(SunucuTest, YenidenDeneBeklemesiHatadaGelir) {
+    struct Durum {
+        int durum;
+        const char* baslik;
+        std::optional<Sure> bekleme;
+    };
+    const Durum durumlar[] = {
+        {503, "15", 15s},
+        {429, "2", 2s},
+        {503, "3600", 10min},
+        {429, "Fri, 31 Dec 9999 23:59:59 GMT", 10min},
+        {503, "Thu, 01 Jan 1970 00:00:00 GMT", 0s},
+        {503, "yarin", std::nullopt},
+        {503, "-5", std::nullopt},
+        {503, nullptr, std::nullopt},
+        {500, "15", std::nullopt},
+        {409, "15", std::nullopt},
+    };
+    for (const Durum& d : durumlar) {
+        test::YerelHttp<> tek;
+        const auto yanit = [&d](const httplib::Request&, httplib::Response& y) {
+            y.status = d.durum;
+            y.set_content(R"({"hata":"bakim"})", "application/json");
+            if (d.baslik != nullptr) y.set_header("Retry-After", d.baslik);
+        };
+        tek.isle("GET", "/ajan/isler", yanit);
+        tek.isle("POST", "/ajan/isler/1/sonuc", yanit);
+        Sunucu su = yeniSunucu(tek.adres(), "tok");
+        const std::string metin = "sunucu " + std::to_string(d.durum) + ": bakim";
+        const Hata yoklama = su.IsBekle(b, 25).error();
+        EXPECT_EQ(yoklama.metin(), metin);
+        EXPECT_EQ(yoklama.bekleme(), d.bekleme) << d.durum << " " << (d.baslik ? d.baslik : "-");
+        const Hata sonuc = su.SonucBildir(b, "1", "j", true, "");
+        EXPECT_EQ(sonuc.metin(), metin);
+        EXPECT_EQ(sonuc.bekleme(), d.bekleme) << d.durum << " " << (d.baslik ? d.baslik : "-");
+    }
+}
+
 TEST_F(SunucuTest, EslestirmeYanitiHatalari) {
     const std::pair<std::string, const char*> durumlar[] = {
         {"", "eslestirme yaniti cozulemedi: json cozulemedi: bayt 0: bos girdi"},
@@ -388,7 +428,7 @@ class SinirKaydeden final : public HttpIstemci {
     explicit SinirKaydeden(std::vector<Sure>& sinirlar) : sinirlar_(sinirlar) {}
     Sonuc<HttpYanit> gonder(const Baglam& b, const HttpIstek&) override {
         sinirlar_.push_back(b.sonAn() - b.simdi());
-        return HttpYanit{.durum = 204};
+        return HttpYanit{.durum = 204, .yenidenDene = {}};
     }
 
   private:

@@ -3,7 +3,9 @@
 // sentinel errors are compared by.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tl/expected.hpp>
 #include <utility>
@@ -20,6 +22,9 @@ class [[nodiscard]] Hata {
 
     // The %w form: prefix followed by the cause's text, the cause kept for iceriyor.
     static Hata sar(std::string_view onEk, const Hata& neden);
+    // An error of the other side that also says how long to leave it alone
+    // before trying again.
+    static Hata beklemeli(std::string metin, std::chrono::nanoseconds bekleme);
 
     explicit operator bool() const { return dugum_ != nullptr; }
     bool bos() const { return dugum_ == nullptr; }
@@ -31,6 +36,8 @@ class [[nodiscard]] Hata {
     // True when this error or any cause along the chain is `aranan` itself
     // (identity, never text).
     bool iceriyor(const Hata& aranan) const;
+    // The wait of the first beklemeli error along the chain.
+    std::optional<std::chrono::nanoseconds> bekleme() const;
 
     friend bool operator==(const Hata& a, const Hata& b) { return a.dugum_ == b.dugum_; }
 

@@ -26,6 +26,18 @@ TEST(Hata, SarmaNedeniKimligiyleTasir) {
     EXPECT_FALSE(Hata("x: " + nobetci.metin()).iceriyor(nobetci));
 }
 
+TEST(Hata, BeklemeZincirBoyuncaBulunur) {
+    using namespace std::chrono_literals;
+    const Hata istek = Hata::beklemeli("sunucu 503", 15s);
+    EXPECT_EQ(istek.metin(), "sunucu 503");
+    EXPECT_EQ(istek.bekleme(), 15s);
+    EXPECT_EQ(Hata::sar("GET /ajan/isler: ", Hata::sar("ic: ", istek)).bekleme(), 15s);
+    EXPECT_EQ(Hata("sunucu 503").bekleme(), std::nullopt);
+    EXPECT_EQ(Hata().bekleme(), std::nullopt);
+    // The %v form copies only the text, not the wait.
+    EXPECT_EQ(Hata("x: " + istek.metin()).bekleme(), std::nullopt);
+}
+
 // Each step records that it ran, so a test sees where propagation stopped.
 struct Adimlar {
     std::vector<std::string> izi;

@@ -33,6 +33,8 @@ struct HttpIstek {
 
 struct HttpYanit {
     int durum = 0;
+    // The reply's Retry-After header as sent; empty without one.
+    std::string yenidenDene;
 };
 
 class HttpIstemci {

@@ -162,12 +162,21 @@ class CurlIstemci final : public HttpIstemci {
         if (sonuc == CURLE_OK || (sonuc == CURLE_WRITE_ERROR && a.yeter)) {
             long durum = 0;
             curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &durum);
-            return HttpYanit{.durum = static_cast<int>(durum)};
+            return HttpYanit{.durum = static_cast<int>(durum), .yenidenDene = yenidenDene()};
         }
         // curl's own limit is the context's deadline.
         if (sonuc == CURLE_OPERATION_TIMEDOUT) return hataDon(Hata::sar(onEk, errSureDoldu));
         const char* metin = a.hataMetni[0] != '\0' ? a.hataMetni : curl_easy_strerror(sonuc);
         return hataDon(Hata(onEk + metin));
+    }
+
+    // From the last reply's headers only, not those of a 100 Continue before it.
+    std::string yenidenDene() {
+        curl_header* baslik = nullptr;
+        if (curl_easy_header(easy_, "Retry-After", 0, CURLH_HEADER, -1, &baslik) != CURLHE_OK) {
+            return {};
+        }
+        return baslik->value;
     }
 
     // Asked once the transfer has finished, so its message is there.

@@ -150,6 +150,31 @@ TEST(Http, GovdeDurumaGoreSinirlanir) {
     EXPECT_TRUE(y->kesik);
 }
 
+// The header is handed on as the service wrote it; reading it is the caller's business.
+TEST(Http, YenidenDeneBasliginiVerir) {
+    YerelHttp<> s;
+    const std::pair<const char*, const char*> basliklar[] = {
+        {"/saniye", "120"},
+        {"/tarih", "Fri, 18 Dec 2026 11:30:00 GMT"},
+        {"/anlamsiz", "yarin"},
+        {"/yok", ""},
+    };
+    for (const auto& [yol, deger] : basliklar) {
+        s.isle("GET", yol,
+               [deger = std::string(deger)](const httplib::Request&, httplib::Response& y) {
+                   y.status = 503;
+                   if (!deger.empty()) y.set_header("Retry-After", deger);
+               });
+    }
+    auto istemci = yeniHttpIstemci();
+    for (const auto& [yol, deger] : basliklar) {
+        auto y = istemci->gonder(Baglam::kok(), getIstegi(s.adres() + yol));
+        ASSERT_TRUE(y) << y.error().metin();
+        EXPECT_EQ(y->durum, 503) << yol;
+        EXPECT_EQ(y->yenidenDene, deger) << yol;
+    }
+}
+
 TEST(Http, BaglantiyiYenidenKullanir) {
     YerelHttp<> s;
     s.yanitla("/a", 200, "1");

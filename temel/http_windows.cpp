@@ -119,6 +119,18 @@ std::wstring baslikSatirlari(const HttpIstek& istek) {
     return genis(satirlar);
 }
 
+// The reply's Retry-After; empty without one. A value longer than the
+// buffer is no number of seconds nor any date, so it counts as none.
+std::string yenidenDene(HINTERNET istek) {
+    wchar_t deger[128];
+    DWORD boyut = sizeof deger;
+    if (!winHttpQueryHeaders(istek, WINHTTP_QUERY_RETRY_AFTER, WINHTTP_HEADER_NAME_BY_INDEX, deger,
+                             &boyut, WINHTTP_NO_HEADER_INDEX)) {
+        return {};
+    }
+    return dar(std::wstring_view(deger, boyut / sizeof(wchar_t)));
+}
+
 // The blocking request: connect, send, wait for the reply, hand the body on
 // for as long as the receiver wants it. Gives a WinHTTP or system error code,
 // ERROR_SUCCESS otherwise.
@@ -157,6 +169,7 @@ DWORD yurut(Aktarim& a) {
         return GetLastError();
     }
     a.yanit.durum = static_cast<int>(durum);
+    a.yanit.yenidenDene = yenidenDene(istek.get());
 
     if (!a.istek.govdeAlici) return ERROR_SUCCESS;
     char tampon[16384];

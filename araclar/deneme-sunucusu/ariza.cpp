@@ -30,22 +30,6 @@ bool baglantiMi(int fd, int yerelPort, int uzakPort) {
            portu(yerel) == yerelPort && portu(uzak) == uzakPort;
 }
 
-// httplib gives a handler no way to drop its connection, so the socket is
-// found among the process's descriptors by its two ports (both ends are on
-// loopback) and shut down; httplib's own close follows when its write fails.
-void baglantiyiKes(const httplib::Request& r) {
-    DIR* d = opendir("/proc/self/fd");
-    if (d == nullptr) return;
-    while (const dirent* g = readdir(d)) {
-        const int fd = std::atoi(g->d_name);
-        if (fd > 2 && baglantiMi(fd, r.local_port, r.remote_port)) {
-            shutdown(fd, SHUT_RDWR);
-            break;
-        }
-    }
-    closedir(d);
-}
-
 bool jsonGovdeli(const httplib::Response& y) {
     return !y.body.empty() && y.get_header_value("Content-Type") == "application/json";
 }
@@ -68,6 +52,22 @@ void gonderipKapat(httplib::Response& y, size_t boy) {
 }
 
 }  // namespace
+
+// httplib gives a handler no way to drop its connection, so the socket is
+// found among the process's descriptors by its two ports (both ends are on
+// loopback) and shut down; httplib's own close follows when its write fails.
+void baglantiyiKes(const httplib::Request& r) {
+    DIR* d = opendir("/proc/self/fd");
+    if (d == nullptr) return;
+    while (const dirent* g = readdir(d)) {
+        const int fd = std::atoi(g->d_name);
+        if (fd > 2 && baglantiMi(fd, r.local_port, r.remote_port)) {
+            shutdown(fd, SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(d);
+}
 
 const char* ucAdi(Uc uc) {
     switch (uc) {
@@ -188,13 +188,6 @@ void ArizaKatmani::sonrasi(const httplib::Request& r, httplib::Response& y) {
         default:  // only the three above are left for after the handler
             break;
     }
-}
-
-void ArizaKatmani::kur(httplib::Server& http) {
-    http.set_pre_routing_handler(
-        [this](const httplib::Request& r, httplib::Response& y) { return oncesi(r, y); });
-    http.set_post_routing_handler(
-        [this](const httplib::Request& r, httplib::Response& y) { sonrasi(r, y); });
 }
 
 std::vector<std::pair<std::string, int64_t>> ArizaKatmani::sayilar() const {

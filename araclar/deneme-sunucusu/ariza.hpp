@@ -36,15 +36,19 @@ const char* arizaAdi(SunucuArizasi a);
 
 inline constexpr std::chrono::milliseconds bekletmeSuresi{1000};
 
+// Drops the request's connection without a reply.
+void baglantiyiKes(const httplib::Request& r);
+
 class ArizaKatmani {
   public:
     // `oranlar[uc]` as "500=0.01,kes-once=0.01,..." (empty: no faults there).
     static Sonuc<std::unique_ptr<ArizaKatmani>> olustur(
         const std::array<std::string, ucSayisi>& oranlar, uint64_t tohum);
 
-    // Puts the faults on `http`'s agent API endpoints. Set before it
-    // listens; the layer outlives it.
-    void kur(httplib::Server& http);
+    // The hooks that put the faults on the agent API endpoints, one before
+    // and one after the handler; the first says whether the reply is made.
+    httplib::Server::HandlerResponse oncesi(const httplib::Request& r, httplib::Response& y);
+    void sonrasi(const httplib::Request& r, httplib::Response& y);
 
     // The faults put on replies so far, each kind that came up once at least
     // with its count, in a fixed order: {"isler/500", 3}, {"sonuc/yanit-kaybi", 1}.
@@ -63,10 +67,6 @@ class ArizaKatmani {
     ArizaKatmani() = default;
     SunucuArizasi sec(Uc uc);
     void say(Uc uc, SunucuArizasi a);
-    // The faults that come before the handler; true when the reply is made.
-    httplib::Server::HandlerResponse oncesi(const httplib::Request& r, httplib::Response& y);
-    // The faults that come after it.
-    void sonrasi(const httplib::Request& r, httplib::Response& y);
 
     std::array<std::unique_ptr<UcDurumu>, ucSayisi> uclar_;
 };

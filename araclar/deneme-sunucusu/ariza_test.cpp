@@ -68,8 +68,10 @@ TEST(SunucuArizasi, Hata500HicbirSeyYapmaz) {
     EXPECT_EQ(y->body, R"({"hata":"deneme arizasi"})");
     EXPECT_EQ(s.is().teslimSayisi, 0);
     EXPECT_EQ(s.ozet(), "ariza sayilari: isler/500=1");
-    EXPECT_EQ(s.sayaclar(), R"({"yaziciRaporlari":0,"kaydedilenSonuclar":0,"dusurulenSonuclar":0,)"
-                            R"("kiraDisiSonuclar":0,"arizalar":[{"ad":"isler/500","sayi":1}]})");
+    EXPECT_EQ(
+        s.sayaclar(),
+        R"({"yaziciRaporlari":0,"kaydedilenSonuclar":0,"dusurulenSonuclar":0,)"
+        R"("kiraDisiSonuclar":0,"bakimYanitlari":0,"arizalar":[{"ad":"isler/500","sayi":1}]})");
 }
 
 TEST(SunucuArizasi, Hata500BaglantiyiKapatir) {

@@ -16,6 +16,7 @@ const Hata errIsYok("is bulunamadi");
 const Hata errJetonGecersiz("jeton bu ise ait degil");
 const Hata errSonucVar("bu isin sonucu zaten alindi");
 const Hata errSonucDusuruldu("sonuc deneme icin dusuruldu");
+const Hata errBeklemeKesildi("uzun bekleme kesildi");
 
 namespace {
 
@@ -199,7 +200,14 @@ Sonuc<std::optional<IsKaydi>> Durum::isBekle(const std::string& ajanId,
     using Monoton = std::chrono::steady_clock;
     const auto son = Monoton::now() + sure;
     std::unique_lock k(mu_);
+    const uint64_t nesil = kesmeNesli_;
+    ++bekleyenler_;
+    struct Ayril {
+        int64_t& bekleyenler;
+        ~Ayril() { --bekleyenler; }
+    } ayril{bekleyenler_};
     while (!kapali_) {
+        if (beklemelerKapali_ || kesmeNesli_ != nesil) return hataDon(errBeklemeKesildi);
         if (auto i = siradakiIs(ajanId, bicimler)) {
             IsKaydi verilen;
             DENE(degistir([&](Veri& v) {
@@ -265,6 +273,19 @@ Veri Durum::anlikGoruntu() {
 void Durum::kapat() {
     std::lock_guard k(mu_);
     kapali_ = true;
+    degisti_.notify_all();
+}
+
+int64_t Durum::beklemeleriKes() {
+    std::lock_guard k(mu_);
+    ++kesmeNesli_;
+    degisti_.notify_all();
+    return bekleyenler_;
+}
+
+void Durum::beklemeleriKapat(bool kapali) {
+    std::lock_guard k(mu_);
+    beklemelerKapali_ = kapali;
     degisti_.notify_all();
 }
 

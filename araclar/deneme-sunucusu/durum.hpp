@@ -30,6 +30,8 @@ extern const Hata errIsYok;
 extern const Hata errJetonGecersiz;
 extern const Hata errSonucVar;
 extern const Hata errSonucDusuruldu;
+// A long poll cut on purpose: its connection is dropped without a reply.
+extern const Hata errBeklemeKesildi;
 
 struct YaziciDurumu {
     std::string ad;
@@ -133,10 +135,16 @@ class Durum {
 
     Veri anlikGoruntu();
     DuvarZamani simdi() const { return saat_->duvar(); }
+    Saat& saat() const { return *saat_; }
     Sure kira() const { return kira_; }
 
     // Ends every long poll at once and makes later ones return no job.
     void kapat();
+    // Ends every long poll open now with errBeklemeKesildi, as a restart of
+    // the service would; later ones wait as usual. Says how many there were.
+    int64_t beklemeleriKes();
+    // While true, every long poll, open or new, ends with errBeklemeKesildi.
+    void beklemeleriKapat(bool kapali);
 
   private:
     Durum(std::filesystem::path dosya, std::shared_ptr<Saat> saat, Sure kira, Veri veri);
@@ -158,6 +166,9 @@ class Durum {
     int64_t dusurulecek_ = 0;
     Sayaclar sayaclar_;
     bool kapali_ = false;
+    int64_t bekleyenler_ = 0;  // long polls waiting now
+    uint64_t kesmeNesli_ = 0;  // how many times the long polls were cut
+    bool beklemelerKapali_ = false;
 };
 
 }  // namespace zentrik::deneme

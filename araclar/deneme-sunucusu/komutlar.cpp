@@ -29,13 +29,18 @@ constexpr const char* kullanim =
     " [-port 8765]\n"
     "  deneme-sunucusu ajanlar|yazicilar|isler|sonuclar|sayaclar [-port 8765]\n"
     "  deneme-sunucusu dusur -adet N [-port 8765]\n"
-    "  deneme-sunucusu iptal -ajan ID [-port 8765]\n";
+    "  deneme-sunucusu iptal -ajan ID [-port 8765]\n"
+    "  deneme-sunucusu bakim -sure-ms N [-yeniden-dene DEGER] [-port 8765]\n"
+    "  deneme-sunucusu kapan -sure-ms N [-port 8765]\n"
+    "  deneme-sunucusu kes [-port 8765]\n";
 
 // Every option of every command; a command defines the ones it takes.
 struct Secenekler {
     int64_t port = 0;
     int64_t kiraMs = 0;
     int64_t adet = 0;
+    int64_t sureMs = 0;
+    std::string yenidenDene;
     std::string durum, adresDosyasi, ajan, hedef, ham, metin, termal;
     std::array<std::string, ucSayisi> arizalar;  // by Uc
     int64_t tohum = 0;
@@ -130,6 +135,27 @@ Hata iptalEt(const Secenekler& s) {
     return DENE(istemci(s)).iptalEt(s.ajan);
 }
 
+void sureTanimla(BayrakKumesi& k, Secenekler& s, const char* aciklama) {
+    portTanimla(k, s);
+    k.tamsayi(&s.sureMs, "sure-ms", 0, aciklama);
+}
+
+// A window of an hour at most: a longer one is a mistake more often than not.
+Hata sureDenetle(const Secenekler& s) {
+    if (!s.verildi("sure-ms")) return Hata("-sure-ms gerekli");
+    return aralikta(s.sureMs, "sure-ms", 0, int64_t{3600} * 1000);
+}
+
+Hata bakimaAl(const Secenekler& s) {
+    DENE(sureDenetle(s));
+    return DENE(istemci(s)).bakim(s.sureMs, s.yenidenDene);
+}
+
+Hata kapan(const Secenekler& s) {
+    DENE(sureDenetle(s));
+    return DENE(istemci(s)).kapan(s.sureMs);
+}
+
 Hata calis(const Secenekler& s, std::ostream& cikti) {
     DENE(aralikta(s.port, "port", 0, 65535));
     DENE(aralikta(s.kiraMs, "kira-ms", 1, int64_t{24} * 3600 * 1000));
@@ -218,6 +244,26 @@ const std::vector<Komut>& komutlar() {
              ajanTanimla(k, s);
          },
          [](const Secenekler& s, std::ostream&) { return iptalEt(s); }},
+        {"bakim",
+         [](BayrakKumesi& k, Secenekler& s) {
+             sureTanimla(k, s, "ajan API'sinin 503 ile yanitladigi sure (milisaniye)");
+             k.metin(&s.yenidenDene, "yeniden-dene", "",
+                     "503 yanitlarinin Retry-After basligi (bos: basliksiz)");
+         },
+         [](const Secenekler& s, std::ostream&) { return bakimaAl(s); }},
+        {"kapan",
+         [](BayrakKumesi& k, Secenekler& s) {
+             sureTanimla(k, s,
+                         "uzun beklemeler kesildikten sonra baglanti alinmayan sure "
+                         "(milisaniye)");
+         },
+         [](const Secenekler& s, std::ostream&) { return kapan(s); }},
+        {"kes", portTanimla,
+         [](const Secenekler& s, std::ostream& cikti) -> Hata {
+             const YonetimIstemcisi y = DENE(istemci(s));
+             cikti << DENE(y.kes()) << " uzun bekleme kesildi\n";
+             return {};
+         }},
     };
     return tablo;
 }

@@ -120,7 +120,58 @@ Servis::Servis(Durum& durum, ArizaKatmani* ariza) : durum_(durum), ariza_(ariza)
     http_.set_tcp_nodelay(true);
     ajanYollariniKur();
     yonetimYollariniKur();
-    if (ariza != nullptr) ariza->kur(http_);
+    kancalariKur();
+}
+
+void Servis::kancalariKur() {
+    http_.set_pre_routing_handler([this](const Request& r, Response& y) {
+        if (bakimda(r, y)) return httplib::Server::HandlerResponse::Handled;
+        if (ariza_ != nullptr) return ariza_->oncesi(r, y);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    if (ariza_ != nullptr) {
+        http_.set_post_routing_handler(
+            [this](const Request& r, Response& y) { ariza_->sonrasi(r, y); });
+    }
+}
+
+bool Servis::bakimda(const Request& r, Response& y) {
+    if (!r.path.starts_with("/ajan/")) return false;
+    std::lock_guard kilit(mu_);
+    if (durum_.saat().simdi() >= bakimSonu_) return false;
+    ++bakimYanitlari_;
+    hataYanitla(y, 503, "bakim");
+    if (!yenidenDene_.empty()) y.set_header("Retry-After", yenidenDene_);
+    return true;
+}
+
+void Servis::bakimaAl(Sure sure, std::string yenidenDene) {
+    std::lock_guard kilit(mu_);
+    bakimSonu_ = durum_.saat().simdi() + sure;
+    yenidenDene_ = std::move(yenidenDene);
+}
+
+bool Servis::kapan(Sure sure) {
+    std::lock_guard kilit(mu_);
+    if (kapali_ || durdu_) return false;
+    kapali_ = true;
+    // Joined here, not when it ends: the one before has long finished.
+    if (kapanma_.joinable()) kapanma_.join();
+    kapanma_ = std::thread([this, sure] { kapanmayiBitir(sure); });
+    return true;
+}
+
+void Servis::kapanmayiBitir(Sure sure) {
+    // The long polls end first: stopping waits for every request in flight.
+    durum_.beklemeleriKapat(true);
+    http_.stop();
+    dinleyici_.join();
+    durum_.beklemeleriKapat(false);
+    std::unique_lock kilit(mu_);
+    const auto son = std::chrono::steady_clock::now() + sure;
+    if (durduruldu_.wait_until(kilit, son, [this] { return durdu_; })) return;
+    if (http_.bind_to_port("127.0.0.1", port_)) dinle();
+    kapali_ = false;
 }
 
 Servis::~Servis() { durdur(); }
@@ -132,6 +183,13 @@ Sonuc<int> Servis::baslat(int port) {
     if (kullanilan <= 0) {
         return hataDon(Hata(adres + ":" + std::to_string(port) + " dinlenemiyor"));
     }
+    port_ = kullanilan;
+    dinle();
+    return kullanilan;
+}
+
+void Servis::dinle() {
+    dinlemeBitti_ = false;
     dinleyici_ = std::thread([this] {
         http_.listen_after_bind();
         dinlemeBitti_ = true;
@@ -140,10 +198,15 @@ Sonuc<int> Servis::baslat(int port) {
     while (!http_.is_running() && !dinlemeBitti_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return kullanilan;
 }
 
 void Servis::durdur() {
+    {
+        std::lock_guard kilit(mu_);
+        durdu_ = true;
+    }
+    durduruldu_.notify_all();
+    if (kapanma_.joinable()) kapanma_.join();
     durum_.kapat();
     http_.stop();
     if (dinleyici_.joinable()) dinleyici_.join();
@@ -199,6 +262,7 @@ void Servis::ajanYollariniKur() {
                   bekle = std::clamp<int64_t>(bekle, 0, enUzunBekleme);
                   auto is = durum_.isBekle(ajanId, virgulleBol(r.get_param_value("bicimler")),
                                            std::chrono::seconds(bekle));
+                  if (!is && is.error().iceriyor(errBeklemeKesildi)) return baglantiyiKes(r);
                   if (!is) return hataYanitla(y, is.error());
                   if (!*is) {
                       y.status = 204;

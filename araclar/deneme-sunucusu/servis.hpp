@@ -6,7 +6,9 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,19 +35,46 @@ class Servis {
     // Ends the long polls, stops listening and waits for the requests in flight.
     void durdur();
 
+    // The ways to take the service down on purpose, as a restart or an
+    // overload would. For `sure` the agent API answers 503, with
+    // `yenidenDene` as its Retry-After unless that is empty.
+    void bakimaAl(Sure sure, std::string yenidenDene);
+    // Cuts every long poll open now and then takes no connection for
+    // `sure`; then listens on the same port again. False when it is already
+    // down.
+    bool kapan(Sure sure);
+    // How many requests were answered 503 for maintenance so far.
+    int64_t bakimYanitlari() const { return bakimYanitlari_; }
+
   private:
     using AjanIsleyici =
         std::function<void(const std::string& ajanId, const httplib::Request&, httplib::Response&)>;
+    void kancalariKur();
+    // Answers a request to the agent API with 503 while the service is down for maintenance.
+    bool bakimda(const httplib::Request& r, httplib::Response& y);
+    void dinle();
+    // Listens again on the port in use once the refusal is over, unless the service stops first.
+    void kapanmayiBitir(Sure sure);
     // Answers 401 unless the request carries the token of a paired agent.
     httplib::Server::Handler yetkili(AjanIsleyici f);
     void ajanYollariniKur();
     void yonetimYollariniKur();
 
     Durum& durum_;
-    const ArizaKatmani* ariza_;
+    ArizaKatmani* ariza_;
     httplib::Server http_;
+    int port_ = 0;
     std::thread dinleyici_;
     std::atomic<bool> dinlemeBitti_{false};
+
+    std::mutex mu_;
+    std::condition_variable durduruldu_;
+    bool durdu_ = false;
+    Zaman bakimSonu_{};
+    std::string yenidenDene_;
+    std::atomic<int64_t> bakimYanitlari_{0};
+    std::thread kapanma_;
+    bool kapali_ = false;
 };
 
 // The status code that answers `h`, and the answer itself: {"hata":"..."}.

@@ -339,7 +339,7 @@ TEST_F(DenemeSunucusu, DusurulenSonucIsiTekrarVerdirir) {
     const auto sayaclar = [](int dusurulen, int kaydedilen) {
         return R"({"yaziciRaporlari":0,"kaydedilenSonuclar":)" + std::to_string(kaydedilen) +
                R"(,"dusurulenSonuclar":)" + std::to_string(dusurulen) +
-               R"(,"kiraDisiSonuclar":0,"arizalar":[]})";
+               R"(,"kiraDisiSonuclar":0,"bakimYanitlari":0,"arizalar":[]})";
     };
     EXPECT_EQ(liste("sayaclar"), sayaclar(0, 0));
     auto dusen = sonucBildir(ajan.belirtec, is.id, is.jeton);
@@ -386,6 +386,101 @@ TEST_F(DenemeSunucusu, DurdurmaUzunBeklemeyiBitirir) {
     EXPECT_LT(std::chrono::steady_clock::now() - bas, 10s);
     ASSERT_TRUE(y) << httplib::to_string(y.error());
     EXPECT_EQ(y->status, 204);
+}
+
+// The agent API answers 503 for the window, with the Retry-After asked for;
+// the admin endpoints go on answering, and after the window all is as before.
+TEST_F(DenemeSunucusu, BakimPenceresinde503Verir) {
+    const Eslesti ajan = eslestir();
+    for (const char* yenidenDene : {"15", "Fri, 18 Dec 2026 11:30:00 GMT", ""}) {
+        const std::string govde =
+            R"({"sureMs":5000,"yenidenDene":")" + std::string(yenidenDene) + "\"}";
+        ASSERT_EQ(http_->Post("/yonetim/bakim", govde, "application/json")->status, 204);
+        for (int n = 0; n < 2; ++n) {
+            auto y = isBekle(ajan.belirtec);
+            ASSERT_TRUE(y);
+            EXPECT_EQ(y->status, 503);
+            EXPECT_EQ(y->body, R"({"hata":"bakim"})");
+            EXPECT_EQ(y->get_header_value("Retry-After"), yenidenDene);
+            EXPECT_EQ(y->has_header("Retry-After"), *yenidenDene != '\0');
+            saat_->ilerle(2s);
+        }
+        EXPECT_EQ(http_->Post("/yonetim/kod", "", "application/json")->status, 200);
+        saat_->ilerle(1s);
+        EXPECT_EQ(isBekle(ajan.belirtec)->status, 204);
+    }
+    EXPECT_EQ(coz(liste("sayaclar"))["bakimYanitlari"].tamsayi(), 6);
+    EXPECT_EQ(http_->Post("/yonetim/bakim", "{}", "application/json")->status, 400);
+    EXPECT_EQ(http_->Post("/yonetim/bakim", R"({"sureMs":-1})", "application/json")->status, 400);
+}
+
+// Cut long polls lose their connection without a reply, as in a restart;
+// the next poll waits as usual.
+TEST_F(DenemeSunucusu, KesmeAcikUzunBeklemeleriKoparir) {
+    const Eslesti ajan = eslestir();
+    std::vector<std::unique_ptr<httplib::Client>> baglantilar;
+    std::vector<std::future<httplib::Result>> bekleyenler;
+    for (int i = 0; i < 3; ++i) {
+        httplib::Client* c =
+            baglantilar.emplace_back(std::make_unique<httplib::Client>("127.0.0.1", port_)).get();
+        c->set_read_timeout(40s);
+        bekleyenler.push_back(std::async(std::launch::async, [c, &ajan] {
+            return c->Get("/ajan/isler?bekle=30&bicimler=HAM", yetki(ajan.belirtec));
+        }));
+    }
+    std::this_thread::sleep_for(300ms);
+    const auto bas = std::chrono::steady_clock::now();
+    auto y = http_->Post("/yonetim/kes", "", "application/json");
+    ASSERT_EQ(y->status, 200);
+    EXPECT_EQ(y->body, R"({"kesilen":3})");
+    for (auto& b : bekleyenler) {
+        auto r = b.get();
+        EXPECT_FALSE(r) << r->status;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - bas, 5s);
+    EXPECT_EQ(http_->Post("/yonetim/kes", "", "application/json")->body, R"({"kesilen":0})");
+    isEkle(ajan.id);
+    EXPECT_EQ(isAl(ajan.belirtec).id, "is-1");
+}
+
+// Down for the window: the open long poll is cut, no connection is taken,
+// and then the same port answers with everything kept.
+TEST_F(DenemeSunucusu, KapanmaPencereBoyuncaBaglantiAlmaz) {
+    const Eslesti ajan = eslestir();
+    httplib::Client ikinciBaglanti("127.0.0.1", port_);
+    ikinciBaglanti.set_read_timeout(40s);
+    auto bekleyen = std::async(std::launch::async, [&] {
+        return ikinciBaglanti.Get("/ajan/isler?bekle=30&bicimler=HAM", yetki(ajan.belirtec));
+    });
+    std::this_thread::sleep_for(300ms);
+    const auto bas = std::chrono::steady_clock::now();
+    ASSERT_EQ(http_->Post("/yonetim/kapan", R"({"sureMs":1500})", "application/json")->status, 204);
+    EXPECT_FALSE(bekleyen.get());
+    httplib::Client yeni("127.0.0.1", port_);
+    yeni.set_connection_timeout(1s);
+    auto reddedilen = yeni.Get("/yonetim/ajanlar");
+    ASSERT_FALSE(reddedilen);
+    EXPECT_EQ(reddedilen.error(), httplib::Error::Connection);
+    EXPECT_LT(std::chrono::steady_clock::now() - bas, 1500ms);
+    int geriDurum = 0;
+    while (geriDurum == 0 && std::chrono::steady_clock::now() - bas < 10s) {
+        std::this_thread::sleep_for(50ms);
+        if (auto geri = yeni.Get("/yonetim/ajanlar")) geriDurum = geri->status;
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - bas, 1500ms);
+    EXPECT_EQ(geriDurum, 200);
+    EXPECT_EQ(isBekle(ajan.belirtec)->status, 204);
+    EXPECT_EQ(http_->Post("/yonetim/kapan", "{}", "application/json")->status, 400);
+}
+
+// Stopping does not wait for the window to end.
+TEST_F(DenemeSunucusu, KapaliykenDurdurmaHemenBiter) {
+    ASSERT_EQ(http_->Post("/yonetim/kapan", R"({"sureMs":60000})", "application/json")->status,
+              204);
+    std::this_thread::sleep_for(200ms);
+    const auto bas = std::chrono::steady_clock::now();
+    durdur();
+    EXPECT_LT(std::chrono::steady_clock::now() - bas, 5s);
 }
 
 TEST_F(DenemeSunucusu, YenidenBaslatmaAjanlariVeIsleriKorur) {
@@ -592,6 +687,18 @@ TEST_F(DenemeSunucusu, KomutSatiriCalisanSunucuyuSurer) {
     EXPECT_EQ(hata, "hata: sunucu 404: ajan bulunamadi\n");
     EXPECT_EQ(calistir({"is", "-ajan", "ajan-1", "-hedef", "tcp:h:1"}, cikti, hata), 1);
     EXPECT_EQ(hata, "hata: -ham, -metin ve -termal'den tam olarak biri gerekli\n");
+    // Taking it down.
+    ASSERT_EQ(calistir({"bakim", "-sure-ms", "60000", "-yeniden-dene", "7"}, cikti, hata), 0)
+        << hata;
+    EXPECT_EQ(cikti, "");
+    auto bakimda = isBekle("yok");
+    EXPECT_EQ(bakimda->status, 503);
+    EXPECT_EQ(bakimda->get_header_value("Retry-After"), "7");
+    ASSERT_EQ(calistir({"bakim", "-sure-ms", "0"}, cikti, hata), 0) << hata;
+    EXPECT_EQ(isBekle("yok")->status, 401);
+    ASSERT_EQ(calistir({"kes"}, cikti, hata), 0) << hata;
+    EXPECT_EQ(cikti, "0 uzun bekleme kesildi\n");
+
     EXPECT_EQ(calistir({"yok"}, cikti, hata), 2);
     EXPECT_EQ(hata.rfind("kullanim:\n", 0), 0u);
 }
@@ -620,6 +727,11 @@ TEST(Komutlar, SecenekleriDenetler) {
         {{"dusur"}, 1, "hata: -adet gerekli\n"},
         {{"dusur", "-adet", "-1"}, 1, "hata: -adet 0 ile 1000000 arasinda bir sayi olmali\n"},
         {{"iptal"}, 1, "hata: -ajan gerekli\n"},
+        {{"bakim"}, 1, "hata: -sure-ms gerekli\n"},
+        {{"kapan", "-sure-ms", "-1"}, 1, "hata: -sure-ms 0 ile 3600000 arasinda bir sayi olmali\n"},
+        {{"kapan", "-sure-ms", "3600001"},
+         1,
+         "hata: -sure-ms 0 ile 3600000 arasinda bir sayi olmali\n"},
         {{"is", "-hedef", "tcp:h:1", "-metin", "x"}, 1, "hata: -ajan ve -hedef gerekli\n"},
         {{"is", "-ajan", "a", "-hedef", "h", "-metin", "x", "-ham", "x"},
          1,

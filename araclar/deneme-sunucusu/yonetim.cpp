@@ -99,13 +99,14 @@ std::string sonuclarListesi(const Veri& v) {
     return y.cikti();
 }
 
-std::string sayaclarYaz(const Sayaclar& s, const ArizaKatmani* ariza) {
+std::string sayaclarYaz(const Sayaclar& s, int64_t bakimYanitlari, const ArizaKatmani* ariza) {
     JsonYazar y;
     y.nesne([&] {
         y.anahtar("yaziciRaporlari").tamsayi(s.yaziciRaporlari);
         y.anahtar("kaydedilenSonuclar").tamsayi(s.kaydedilenSonuclar);
         y.anahtar("dusurulenSonuclar").tamsayi(s.dusurulenSonuclar);
         y.anahtar("kiraDisiSonuclar").tamsayi(s.kiraDisiSonuclar);
+        y.anahtar("bakimYanitlari").tamsayi(bakimYanitlari);
         y.anahtar("arizalar").dizi([&] {
             if (ariza == nullptr) return;
             for (const auto& sayi : ariza->sayilar()) {
@@ -165,8 +166,41 @@ void Servis::yonetimYollariniKur() {
         durum_.sonuclariDusur(adet);
         y.status = 204;
     });
+
+    http_.Post("/yonetim/bakim", [this](const Request& r, Response& y) {
+        int64_t sureMs = 0;
+        bool sureGeldi = false;
+        std::string yenidenDene;
+        if (Hata h = govdeOku(r, [&](JsonAlanlar& f) {
+                f.tamsayi("sureMs", sureMs, sureGeldi);
+                f.metin("yenidenDene", yenidenDene);
+            })) {
+            return hataYanitla(y, h);
+        }
+        if (!sureGeldi || sureMs < 0) return hataYanitla(y, 400, "sureMs gerekli");
+        bakimaAl(std::chrono::milliseconds(sureMs), std::move(yenidenDene));
+        y.status = 204;
+    });
+    http_.Post("/yonetim/kapan", [this](const Request& r, Response& y) {
+        int64_t sureMs = 0;
+        bool sureGeldi = false;
+        if (Hata h = govdeOku(r, [&](JsonAlanlar& f) { f.tamsayi("sureMs", sureMs, sureGeldi); })) {
+            return hataYanitla(y, h);
+        }
+        if (!sureGeldi || sureMs < 0) return hataYanitla(y, 400, "sureMs gerekli");
+        if (!kapan(std::chrono::milliseconds(sureMs))) {
+            return hataYanitla(y, 409, "sunucu zaten kapaniyor");
+        }
+        y.status = 204;
+    });
+    http_.Post("/yonetim/kes", [this](const Request&, Response& y) {
+        JsonYazar j;
+        j.nesne([&] { j.anahtar("kesilen").tamsayi(durum_.beklemeleriKes()); });
+        jsonYanitla(y, j.cikti());
+    });
+
     http_.Get("/yonetim/sayaclar", [this](const Request&, Response& y) {
-        jsonYanitla(y, sayaclarYaz(durum_.sayaclar(), ariza_));
+        jsonYanitla(y, sayaclarYaz(durum_.sayaclar(), bakimYanitlari(), ariza_));
     });
 
     http_.Get("/yonetim/ajanlar", [this](const Request&, Response& y) {

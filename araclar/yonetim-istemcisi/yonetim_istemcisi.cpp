@@ -84,6 +84,7 @@ Sonuc<SunucuSayaclari> YonetimIstemcisi::sayaclar() const {
     sayi(d["kaydedilenSonuclar"], s.kaydedilenSonuclar);
     sayi(d["dusurulenSonuclar"], s.dusurulenSonuclar);
     sayi(d["kiraDisiSonuclar"], s.kiraDisiSonuclar);
+    sayi(d["bakimYanitlari"], s.bakimYanitlari);
     for (const JsonDeger& a : d["arizalar"].ogeler()) {
         auto& [ad, n] = s.arizalar.emplace_back(a["ad"].metin().value_or(""), 0);
         sayi(a["sayi"], n);
@@ -91,6 +92,29 @@ Sonuc<SunucuSayaclari> YonetimIstemcisi::sayaclar() const {
     }
     if (!tam) return hataDon(Hata("yanit anlasilamadi"));
     return s;
+}
+
+Hata YonetimIstemcisi::bakim(int64_t sureMs, const std::string& yenidenDene) const {
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("sureMs").tamsayi(sureMs);
+        y.anahtar("yenidenDene").metin(yenidenDene);
+    });
+    DENE(istek("/yonetim/bakim", y.cikti()));
+    return {};
+}
+
+Hata YonetimIstemcisi::kapan(int64_t sureMs) const {
+    DENE(istek("/yonetim/kapan", "{\"sureMs\":" + std::to_string(sureMs) + "}"));
+    return {};
+}
+
+Sonuc<int64_t> YonetimIstemcisi::kes() const {
+    const std::string yanit = DENE(istek("/yonetim/kes", ""));
+    const JsonDeger d = DENE(JsonDeger::coz(yanit));
+    const std::optional<int64_t> n = d["kesilen"].tamsayi();
+    if (!n) return hataDon(Hata("yanit anlasilamadi"));
+    return *n;
 }
 
 Hata YonetimIstemcisi::iptalEt(const std::string& ajanId) const {

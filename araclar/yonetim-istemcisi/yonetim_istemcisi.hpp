@@ -20,6 +20,7 @@ struct SunucuSayaclari {
     int64_t kaydedilenSonuclar = 0;  // results stored
     int64_t dusurulenSonuclar = 0;   // valid results answered 500 on purpose
     int64_t kiraDisiSonuclar = 0;    // results stored after their job's lease had run out
+    int64_t bakimYanitlari = 0;      // agent API requests answered 503 for maintenance
     // The faults put on the agent API: {"isler/500", 3}, in the service's order.
     std::vector<std::pair<std::string, int64_t>> arizalar;
 };
@@ -40,6 +41,14 @@ class YonetimIstemcisi {
     Sonuc<SunucuSayaclari> sayaclar() const;
     // Cancels the agent's token.
     Hata iptalEt(const std::string& ajanId) const;
+
+    // For `sureMs` the agent API answers 503, with `yenidenDene` as its
+    // Retry-After unless that is empty.
+    Hata bakim(int64_t sureMs, const std::string& yenidenDene) const;
+    // Cuts the open long polls and takes no connection for `sureMs`.
+    Hata kapan(int64_t sureMs) const;
+    // Cuts every open long poll; how many there were.
+    Sonuc<int64_t> kes() const;
 
   private:
     // A GET, or a POST of `govde` when one is given; the reply body of a success.

@@ -19,7 +19,7 @@ class SabitYanit final : public HttpIstemci {
         constexpr size_t kParca = 5;
         for (size_t i = 0; istek.govdeAlici && i < govde_.size(); i += kParca)
             if (!istek.govdeAlici(durum_, govde_.substr(i, kParca))) break;
-        return HttpYanit{durum_};
+        return HttpYanit{durum_, {}};
     }
 
   private:

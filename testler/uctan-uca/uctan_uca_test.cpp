@@ -432,6 +432,96 @@ TEST_P(UctanUca, SunucuDurupYenidenBaslayincaAjanGeriCekilirSonraIsiBasar) {
     EXPECT_EQ(kes(*ajan), 0);
 }
 
+// The waits the agent logged in `metin`, in order: "...; 1.63s sonra yeniden".
+std::vector<std::chrono::milliseconds> geriCekilmeler(const std::string& metin) {
+    const std::regex satir(std::string(ulasilamadiMetni) +
+                           " \\(.+\\); ([0-9.]+)(ms|s) sonra yeniden");
+    std::vector<std::chrono::milliseconds> o;
+    for (auto i = std::sregex_iterator(metin.begin(), metin.end(), satir);
+         i != std::sregex_iterator(); ++i) {
+        const double sayi = std::stod((*i)[1].str());
+        o.emplace_back(std::llround((*i)[2].str() == "ms" ? sayi : sayi * 1000));
+    }
+    return o;
+}
+
+// An outage as a fleet meets it: 503 without and then with Retry-After, and
+// a cut long poll. The waits stay inside the back-off's bounds, drawn below
+// its values; Retry-After holds every poll back at least as long as it asks;
+// and each time the agent is back, a job prints.
+TEST_P(UctanUca, KesintideGeriCekilirRetryAfterKadarBekler) {
+    auto y = yazici();
+    ASSERT_TRUE(y) << y.error().metin();
+    std::string ajanId;
+    auto ajan = eslesmisAjan(ajanId);
+    ASSERT_TRUE(ajan) << ajan.error().metin();
+    const deneme::YonetimIstemcisi yonetim = sunucu_->yonetim();
+    int basilan = 0;
+    const auto isBasilir = [&] {
+        auto id = yonetim.isEkle(ajanId, y->hedef(), "HAM", hamGovde(100));
+        ASSERT_TRUE(id) << id.error().metin();
+        auto sonuc = sunucu_->sonucuBekle(*id, kSinir);
+        ASSERT_TRUE(sonuc) << sonuc.error().metin() << gunluk();
+        EXPECT_TRUE(sonuc->basildi);
+        EXPECT_EQ(y->isDosyalari(".bin").size(), static_cast<size_t>(++basilan));
+    };
+    const auto bakimYanitlari = [&] {
+        auto s = yonetim.sayaclar();
+        EXPECT_TRUE(s) << s.error().metin();
+        return s ? s->bakimYanitlari : 0;
+    };
+    using std::chrono::milliseconds;
+
+    // 1 s, 2 s, 4 s, ... drawn down to as little as half.
+    size_t bas = gunluk().size();
+    ASSERT_FALSE(yonetim.bakim(6000, ""));
+    std::this_thread::sleep_for(6s);
+    isBasilir();
+    const auto cekilmeler = geriCekilmeler(gunluk().substr(bas));
+    ASSERT_GE(cekilmeler.size(), 3u) << gunluk();
+    for (size_t n = 0; n < cekilmeler.size(); ++n) {
+        const milliseconds enUzun(1000 << n);
+        EXPECT_GE(cekilmeler[n], enUzun / 2) << n;
+        EXPECT_LE(cekilmeler[n], enUzun) << n;
+    }
+    EXPECT_GE(bakimYanitlari(), 3);
+
+    // Retry-After: 2 holds every poll back for 2 s at least.
+    bas = gunluk().size();
+    const int64_t once = bakimYanitlari();
+    ASSERT_FALSE(yonetim.bakim(5000, "2"));
+    std::this_thread::sleep_for(5s);
+    isBasilir();
+    const std::string kesinti = gunluk().substr(bas);
+    EXPECT_EQ(satirSayisi(kesinti, "sunucu 2s beklenmesini istiyor (Retry-After)"), 1u) << kesinti;
+    const auto istenenler = geriCekilmeler(kesinti);
+    ASSERT_GE(istenenler.size(), 1u) << kesinti;
+    for (size_t n = 0; n < istenenler.size(); ++n) {
+        EXPECT_GE(istenenler[n], 2s) << n;
+        EXPECT_LE(istenenler[n], std::max<milliseconds>(3s, milliseconds(1000 << n))) << n;
+    }
+    const int64_t istenenYanitlar = bakimYanitlari() - once;
+    EXPECT_GE(istenenYanitlar, 1);
+    EXPECT_LE(istenenYanitlar, 3);
+
+    // A long poll cut as a restart cuts it: back within a second. The HTTP
+    // library may send a request cut on a reused connection once more by
+    // itself, so the polls are cut until the agent has seen one fail.
+    bas = gunluk().size();
+    ASSERT_TRUE(kosuluBekle(
+        [&] {
+            static_cast<void>(yonetim.kes());
+            return !geriCekilmeler(gunluk().substr(bas)).empty();
+        },
+        kSinir))
+        << gunluk();
+    const auto kesik = geriCekilmeler(gunluk().substr(bas));
+    EXPECT_GE(kesik[0], 500ms);
+    EXPECT_LE(kesik[0], 1s);
+    isBasilir();
+    EXPECT_EQ(kes(*ajan), 0);
+}
+
 TEST_P(UctanUca, KesmeYavasBaskiyiBitirirSonucuBildirirVeCikis0Verir) {
     auto y = yazici("yavas", 1 << 20);
     ASSERT_TRUE(y) << y.error().metin();
