@@ -150,7 +150,9 @@ class WinIsi final : public SpoolerIsi {
     WinIsi& operator=(const WinIsi&) = delete;
     ~WinIsi() override { closePrinter(h_); }
 
-    // A job the spooler no longer has is answered with ERROR_INVALID_PARAMETER.
+    // A job the spooler no longer has is answered with ERROR_INVALID_PARAMETER;
+    // Wine, which hands every job on as its document ends, answers
+    // ERROR_INVALID_HANDLE for it.
     IsHali isHali() override {
         DWORD gereken = 0;
         getJobW(h_, isNo_, 1, nullptr, 0, &gereken);
@@ -158,7 +160,9 @@ class WinIsi final : public SpoolerIsi {
         if (!getJobW(h_, isNo_, 1, reinterpret_cast<LPBYTE>(tampon.data()),
                      static_cast<DWORD>(tampon.size()), &gereken)) {
             const DWORD kod = GetLastError();
-            if (kod == ERROR_INVALID_PARAMETER) return {IsAsamasi::yok, YaziciDurumu::hata, {}};
+            if (kod == ERROR_INVALID_PARAMETER || kod == ERROR_INVALID_HANDLE) {
+                return {IsAsamasi::yok, YaziciDurumu::hata, {}};
+            }
             return {IsAsamasi::takildi, YaziciDurumu::hata, "GetJob: " + winapiHataMetni(kod)};
         }
         JOB_INFO_1W k;

@@ -160,7 +160,7 @@ TEST(SpoolerCups, WineForgetsAJobOnceItsDocumentHasEnded) {
     EXPECT_FALSE(acikken);
     EXPECT_EQ(acikkenHata, DWORD{ERROR_INSUFFICIENT_BUFFER});
     EXPECT_FALSE(sonra);
-    EXPECT_EQ(sonraHata, DWORD{ERROR_INVALID_PARAMETER});
+    EXPECT_EQ(sonraHata, DWORD{ERROR_INVALID_HANDLE});
     EXPECT_EQ(sonrakiIs(), "wine");
 
     const auto basla = std::chrono::steady_clock::now();
