@@ -26,8 +26,6 @@ Prosedur<decltype(::WritePrinter)> writePrinter{winspool, "WritePrinter"};
 Prosedur<decltype(::EndPagePrinter)> endPagePrinter{winspool, "EndPagePrinter"};
 Prosedur<decltype(::EndDocPrinter)> endDocPrinter{winspool, "EndDocPrinter"};
 Prosedur<decltype(::AbortPrinter)> abortPrinter{winspool, "AbortPrinter"};
-Prosedur<decltype(::GetJobW)> getJobW{winspool, "GetJobW"};
-Prosedur<decltype(::SetJobW)> setJobW{winspool, "SetJobW"};
 
 // durumMetni decides with copies of these, so that it builds on any system.
 static_assert(kDurumDuraklatildi == PRINTER_STATUS_PAUSED);
@@ -38,15 +36,6 @@ static_assert(kDurumCevrimdisi == PRINTER_STATUS_OFFLINE);
 static_assert(kDurumUlasilamaz == PRINTER_STATUS_NOT_AVAILABLE);
 static_assert(kDurumKapakAcik == PRINTER_STATUS_DOOR_OPEN);
 static_assert(kNitelikCevrimdisiCalis == PRINTER_ATTRIBUTE_WORK_OFFLINE);
-static_assert(kIsHatali == JOB_STATUS_ERROR);
-static_assert(kIsSiliniyor == JOB_STATUS_DELETING);
-static_assert(kIsCevrimdisi == JOB_STATUS_OFFLINE);
-static_assert(kIsKagitBitti == JOB_STATUS_PAPEROUT);
-static_assert(kIsBasildi == JOB_STATUS_PRINTED);
-static_assert(kIsSilindi == JOB_STATUS_DELETED);
-static_assert(kIsEngellendi == JOB_STATUS_BLOCKED_DEVQ);
-static_assert(kIsMudahaleBekliyor == JOB_STATUS_USER_INTERVENTION);
-static_assert(kIsTamamlandi == JOB_STATUS_COMPLETE);
 
 // The local queues together with the connections to shared ones.
 constexpr DWORD kListeBayraklari = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
@@ -91,16 +80,12 @@ class winSpooler final : public spoolerCagrilari {
         wchar_t belgeAdi[] = L"Zentrik fis";
         wchar_t veriTuru[] = L"RAW";
         docInfo1 belge{belgeAdi, nullptr, veriTuru};
-        isNo_ = startDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&belge));
-        if (isNo_ == 0) {
+        if (startDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&belge)) == 0) {
             const DWORD kod = GetLastError();
             return Hata("belge baslatilamadi: " + winapiHataMetni(kod));
         }
         return {};
     }
-
-    // The spooler's number of the document, once it has begun.
-    DWORD isNo() const { return isNo_; }
 
     void BelgeBitir() override { endDocPrinter(h); }
 
@@ -138,51 +123,6 @@ class winSpooler final : public spoolerCagrilari {
 
   private:
     HANDLE h = nullptr;
-    DWORD isNo_ = 0;
-};
-
-// One job the spooler has queued, on a handle of its own: the document's
-// handle is closed once the document has ended.
-class WinIsi final : public SpoolerIsi {
-  public:
-    WinIsi(HANDLE yazici, DWORD isNo) : h_(yazici), isNo_(isNo) {}
-    WinIsi(const WinIsi&) = delete;
-    WinIsi& operator=(const WinIsi&) = delete;
-    ~WinIsi() override { closePrinter(h_); }
-
-    // A job the spooler no longer has is answered with ERROR_INVALID_PARAMETER;
-    // Wine, which hands every job on as its document ends, answers
-    // ERROR_INVALID_HANDLE for it.
-    IsHali isHali() override {
-        DWORD gereken = 0;
-        getJobW(h_, isNo_, 1, nullptr, 0, &gereken);
-        std::vector<std::byte> tampon(std::max<size_t>(gereken, sizeof(JOB_INFO_1W)));
-        if (!getJobW(h_, isNo_, 1, reinterpret_cast<LPBYTE>(tampon.data()),
-                     static_cast<DWORD>(tampon.size()), &gereken)) {
-            const DWORD kod = GetLastError();
-            if (kod == ERROR_INVALID_PARAMETER || kod == ERROR_INVALID_HANDLE) {
-                return {IsAsamasi::yok, YaziciDurumu::hata, {}};
-            }
-            return {IsAsamasi::takildi, YaziciDurumu::hata, "GetJob: " + winapiHataMetni(kod)};
-        }
-        JOB_INFO_1W k;
-        std::memcpy(&k, tampon.data(), sizeof k);
-        return winIsHali(k.Status, utf16Metin(reinterpret_cast<const char16_t*>(k.pStatus)));
-    }
-
-    KuyrukHali kuyrukHali() override { return {spoolerDurumu(h_), {}}; }
-
-    Hata sil() override {
-        if (!setJobW(h_, isNo_, 0, nullptr, JOB_CONTROL_DELETE)) {
-            const DWORD kod = GetLastError();
-            return Hata(winapiHataMetni(kod));
-        }
-        return {};
-    }
-
-  private:
-    HANDLE h_;
-    DWORD isNo_;
 };
 
 }  // namespace
@@ -240,18 +180,11 @@ YaziciDurumu spoolerDurumu(HANDLE yazici) {
     return spoolerDurumuOku(yazici, std::ref(getPrinterW));
 }
 
-Hata spoolerBas(const Baglam& takip, const std::string& yaziciAdi, const std::string& govde) {
+// Following the job to its end is not yet bound to the Windows spooler: the
+// job counts as printed once its document has ended.
+Hata spoolerBas(const Baglam&, const std::string& yaziciAdi, const std::string& govde) {
     winSpooler c;
-    DENE(spoolerYaz(c, yaziciAdi, govde));
-    // Without a handle the job can neither be asked about nor taken out.
-    std::wstring ad = genis(yaziciAdi);
-    HANDLE h = nullptr;
-    if (!openPrinterW(ad.data(), &h, nullptr)) {
-        const DWORD kod = GetLastError();
-        return Hata("yazici hata: is kuyrukta, izlenemedi: " + winapiHataMetni(kod));
-    }
-    WinIsi is(h, c.isNo());
-    return isiTakipEt(takip, is);
+    return spoolerYaz(c, yaziciAdi, govde);
 }
 
 Sonuc<std::vector<Yazici>> yaziciListesi() { return yaziciListesiOku(std::ref(enumPrintersW)); }

@@ -133,42 +133,6 @@ TEST(SpoolerCups, AQueueSetToWorkOfflineIsListedOfflineAndRefusesJobs) {
     EXPECT_EQ(sonrakiIs(), "sonraki");
 }
 
-// Wine's spooler hands a job to CUPS as its document ends and forgets it:
-// GetJobW no longer knows the job, so the follow-up finds it gone without an
-// error and counts it printed at once, even on a queue whose printer takes
-// two seconds. What CUPS then does with the job cannot be seen from here.
-TEST(SpoolerCups, WineForgetsAJobOnceItsDocumentHasEnded) {
-    HANDLE h = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(L"zentrik-yavas"), &h, nullptr)) << GetLastError();
-    wchar_t ad[] = L"Zentrik fis";
-    wchar_t tur[] = L"RAW";
-    DOC_INFO_1W belge{ad, nullptr, tur};
-    const DWORD is = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&belge));
-    ASSERT_NE(is, 0u) << GetLastError();
-    char veri[] = "wine";
-    DWORD yazilan = 0;
-    EXPECT_TRUE(StartPagePrinter(h));
-    EXPECT_TRUE(WritePrinter(h, veri, 4, &yazilan));
-    EXPECT_TRUE(EndPagePrinter(h));
-    DWORD gereken = 0;
-    const BOOL acikken = GetJobW(h, is, 1, nullptr, 0, &gereken);
-    const DWORD acikkenHata = GetLastError();
-    EXPECT_TRUE(EndDocPrinter(h));
-    const BOOL sonra = GetJobW(h, is, 1, nullptr, 0, &gereken);
-    const DWORD sonraHata = GetLastError();
-    ClosePrinter(h);
-    EXPECT_FALSE(acikken);
-    EXPECT_EQ(acikkenHata, DWORD{ERROR_INSUFFICIENT_BUFFER});
-    EXPECT_FALSE(sonra);
-    EXPECT_EQ(sonraHata, DWORD{ERROR_INVALID_HANDLE});
-    EXPECT_EQ(sonrakiIs(), "wine");
-
-    const auto basla = std::chrono::steady_clock::now();
-    EXPECT_FALSE(bas(takip(), "spooler:zentrik-yavas", "yavas"));
-    EXPECT_LT(std::chrono::steady_clock::now() - basla, 2s);
-    EXPECT_EQ(sonrakiIs(), "yavas");
-}
-
 TEST(SpoolerCups, ARawJobArrivesByteForByte) {
     std::string govde;
     for (int i = 0; i < 3 * 256; ++i) govde += static_cast<char>(i % 256);
