@@ -23,6 +23,7 @@ constexpr Sure ayniBildirimHatasi = 1h;
 constexpr Sure kirasizTeslim = 20s;
 constexpr int64_t kirasizDenemeSiniri = 3;
 constexpr size_t hataMetniSiniri = 500;
+constexpr Sure enUzunTakip = 60s;
 
 // What a restart makes of a journal write that did not reach the disk: the
 // job not there at all, there in hand instead of with its outcome, or there
@@ -42,7 +43,7 @@ std::string istenenBeklemeMetni(Sure istenen) {
 // The loop's state lives exactly as long as one calistir call.
 class Dongu {
   public:
-    Dongu(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler, const BasmaFn& bas,
+    Dongu(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler, const TakipliBasmaFn& bas,
           const YaziciListesiFn& yaziciListesi, Gunluk& gunluk)
         : b_(b),
           sunucu_(sunucu),
@@ -291,12 +292,19 @@ class Dongu {
                     "); ajan yeniden baslarsa " + std::string(yenidenBaslarsa));
     }
 
-    // The run context is not passed on: a print that has started is never
-    // interrupted. What one job asks for may be more than the machine has;
-    // that fails the job, not the agent.
+    // The run context is not passed on: a print that has started, and the
+    // following of a spooled job to its end, are never interrupted. What one
+    // job asks for may be more than the machine has; that fails the job, not
+    // the agent.
     Hata bellekleBas(const Is& is) {
+        const Baglam takip =
+            b_.iptalsiz().sonAnla(takipSonAni(is, sunucu_.zamanAsimi(), b_.simdi()));
+        const BasmaFn bas = [&](const std::string& hedef, const std::string& govde,
+                                const BaskiAyrintisi& ayrinti) {
+            return bas_(takip, hedef, govde, ayrinti);
+        };
         try {
-            return isiBas(is, bas_, secenekler_, &gunluk_);
+            return isiBas(is, bas, secenekler_, &gunluk_);
         } catch (const std::bad_alloc&) {
             return errIsBellegi;
         }
@@ -305,7 +313,7 @@ class Dongu {
     const Baglam& b_;
     Sunucu& sunucu_;
     const donguSecenekleri secenekler_;
-    const BasmaFn& bas_;
+    const TakipliBasmaFn& bas_;
     const YaziciListesiFn& yaziciListesi_;
     Gunluk& gunluk_;
     Zar& zar_;
@@ -328,8 +336,8 @@ class Dongu {
 
 }  // namespace
 
-Hata calistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler, const BasmaFn& bas,
-              const YaziciListesiFn& yaziciListesi, Gunluk& gunluk) {
+Hata calistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler,
+              const TakipliBasmaFn& bas, const YaziciListesiFn& yaziciListesi, Gunluk& gunluk) {
     return Dongu(b, sunucu, std::move(secenekler), bas, yaziciListesi, gunluk).calistir();
 }
 
@@ -355,6 +363,11 @@ Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi) {
     const auto kira = std::min(std::chrono::milliseconds(is.KiraMs), sigan);
     const Zaman t = is.AlindigiAn + kira - limit;
     return t > simdi ? t : simdi;
+}
+
+Zaman takipSonAni(const Is& is, Sure limit, Zaman simdi) {
+    const Sure teslimeKadar = sonucSonAni(is, limit, simdi) - simdi;
+    return simdi + std::min<Sure>(teslimeKadar / 2, enUzunTakip);
 }
 
 std::string hataMetni(const Hata& h) {

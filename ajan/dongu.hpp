@@ -17,8 +17,8 @@ namespace zentrik {
 
 // Runs until the context is cancelled (its error) or the service rejects the
 // token (errBelirtecReddedildi).
-Hata calistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler, const BasmaFn& bas,
-              const YaziciListesiFn& yaziciListesi, Gunluk& gunluk);
+Hata calistir(const Baglam& b, Sunucu& sunucu, donguSecenekleri secenekler,
+              const TakipliBasmaFn& bas, const YaziciListesiFn& yaziciListesi, Gunluk& gunluk);
 
 // 1s, 2s, 4s, 8s, 16s, then 30s: the longest wait after the n-th failure in a row.
 Sure geriCekilme(int64_t n);
@@ -30,6 +30,11 @@ Sure geriCekilme(int64_t n);
 Sure yenidenDenemeBeklemesi(int64_t n, std::optional<Sure> istenen, Zar& zar);
 
 Zaman sonucSonAni(const Is& is, Sure limit, Zaman simdi);
+
+// How long a spooled job is followed: half the time left until its result is
+// due, at most a minute, so that the result still reaches the service within
+// the lease and a stop waits no longer than for a print.
+Zaman takipSonAni(const Is& is, Sure limit, Zaman simdi);
 std::string hataMetni(const Hata& h);
 
 // How result delivery ended: the service acknowledged; the deadline passed or

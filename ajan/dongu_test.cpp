@@ -46,12 +46,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Matcher;
 using ::testing::StartsWith;
+using ::testing::StrEq;
 
 // The virtual clock, with a hook that runs as a wait begins (to cancel in the
 // middle of a sleep). Around every wait the wall clock steps an hour back and
@@ -212,8 +214,9 @@ class DonguTest : public SahteServis {
     Hata calistir(donguSecenekleri secenekler = {}) {
         secenekler.ayarDizini = dizin_.yol();
         if (!secenekler.zar) secenekler.zar = std::make_shared<test::SabitZar>();
-        const BasmaFn bas = [this](const std::string& hedef, const std::string& govde,
-                                   const BaskiAyrintisi&) {
+        const TakipliBasmaFn bas = [this](const Baglam& takip, const std::string& hedef,
+                                          const std::string& govde, const BaskiAyrintisi&) {
+            takip_ = takip;
             EXPECT_EQ(hedef, "tcp:127.0.0.1:9100");
             basilanlar_.push_back(govde);
             if (baskida_) baskida_(govde);
@@ -249,6 +252,7 @@ class DonguTest : public SahteServis {
         return std::vector<Yazici>{{"Kasa", YaziciDurumu::hazir}};
     };
     std::vector<std::string> basilanlar_;  // the bodies the print function got
+    std::optional<Baglam> takip_;          // what the print function got to follow a job within
     std::deque<Hata> baskiHatalari_;       // outcomes of the next prints; success once empty
     std::function<void(const std::string& govde)> baskida_;  // runs while a job prints
 };
@@ -674,8 +678,9 @@ struct BudamaSatiri {
 class DonguBudamaTest : public DonguTest, public ::testing::WithParamInterface<BudamaSatiri> {};
 
 // A goes into the journal as the poll hands it out, at 0 s, and its
-// unacknowledged delivery ends at 3 s; B's at once after its print.
-TEST_P(DonguBudamaTest, YirmiDortSaattenEskiKayitUnutulur) {
+// unacknowledged delivery ends at 3 s; B's at once after its print. However
+// long B took, A is still on record when the service hands it out again.
+TEST_P(DonguBudamaTest, EskiKayitServisBirakanaDekKalir) {
     const BudamaSatiri& s = GetParam();
     siraya("GET /ajan/isler", {is("A"), is("B"), is("A")});
     baskida_ = [&](const std::string& govde) {
@@ -688,10 +693,8 @@ TEST_P(DonguBudamaTest, YirmiDortSaattenEskiKayitUnutulur) {
 
 INSTANTIATE_TEST_SUITE_P(
     , DonguBudamaTest,
-    ::testing::Values(BudamaSatiri{"TamYirmiDortSaatlikKalir", 24h - 3s, {"govde-A", "govde-B"}},
-                      BudamaSatiri{"YirmiDortSaattenEskisiGider",
-                                   24h - 3s + 1ns,
-                                   {"govde-A", "govde-B", "govde-A"}}),
+    ::testing::Values(BudamaSatiri{"YirmiDortSaatlik", 24h - 3s, {"govde-A", "govde-B"}},
+                      BudamaSatiri{"UcGunluk", 72h, {"govde-A", "govde-B"}}),
     [](const auto& i) { return std::string(i.param.ad); });
 
 struct RetSatiri {
@@ -755,6 +758,20 @@ TEST_F(DonguTest, BaskiSirasindaIptalBaskiyiVeSonucuBitirir) {
                             "POST /ajan/isler/A/sonuc 2s", "POST /ajan/isler/A/sonuc 3s"));
     EXPECT_THAT(satirlar(), ElementsAre(bildirildi, "is A (fis) basildi: 7 bayt, 2s",
                                         bildirilemedi("A", 1, "sunucu 500")));
+}
+
+// A spooled job is followed for half the time left until its result is due,
+// at most a minute, and a stop request does not cut that short.
+TEST_F(DonguTest, KuyrukTakibiKiraylaSinirliDurdurmaIleKesilmez) {
+    siraya("GET /ajan/isler", {is("A", 60000), is("B"), is("C", 600000)});
+    std::vector<Sure> takipler;
+    baskida_ = [&](const std::string& govde) {
+        takipler.push_back(takip_->sonAn() - saat_->simdi());
+        if (govde == "govde-C") b_.iptal();
+        EXPECT_FALSE(takip_->bitti());
+    };
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(takipler, ElementsAre(22500ms, 10s, 60s));
 }
 
 using enum TeslimSonucu;
@@ -968,21 +985,23 @@ TEST_F(DonguTest, OncekiCalismaninSonuclariIlkYoklamadanOnceBildirilir) {
         ASSERT_FALSE(d.elde(defterIsi("C", 60000, saat_->simdi() - 50s)));
     });
     siraya("POST /ajan/isler/B/sonuc", {{409, R"({"hata":"bu isin sonucu zaten alindi"})"}});
+    siraya("POST /ajan/isler/C/sonuc", {hata500});
     siraya("GET /ajan/isler", {is("C", 60000), is("D")});
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(basilanlar_, ElementsAre("govde-D"));
     EXPECT_THAT(
         istekler(),
         ElementsAre("POST /ajan/isler/A/sonuc 0s", "POST /ajan/isler/B/sonuc 0s",
-                    "PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "POST /ajan/isler/C/sonuc 0s",
-                    "GET /ajan/isler 0s", "POST /ajan/isler/D/sonuc 0s", "GET /ajan/isler 0s"));
+                    "POST /ajan/isler/C/sonuc 0s", "PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s",
+                    "POST /ajan/isler/C/sonuc 0s", "GET /ajan/isler 0s",
+                    "POST /ajan/isler/D/sonuc 0s", "GET /ajan/isler 0s"));
     EXPECT_THAT(govdeler("POST /ajan/isler/A/sonuc"),
                 ElementsAre(R"({"basildi":true,"jeton":"j-A"})"));
     EXPECT_THAT(govdeler("POST /ajan/isler/B/sonuc"),
                 ElementsAre(R"({"basildi":false,"hata":"kagit bitti","jeton":"j-B"})"));
     EXPECT_THAT(govdeler("POST /ajan/isler/C/sonuc"),
-                ElementsAre(R"({"basildi":false,"hata":"baski sirasinda ajan durdu; is yeniden )"
-                            R"(basilmadi","jeton":"j-C"})"));
+                Each(StrEq(R"({"basildi":false,"hata":"baski sirasinda ajan durdu; is yeniden )"
+                           R"(basilmadi","jeton":"j-C"})")));
     EXPECT_THAT(
         satirlar(),
         ElementsAre("is A sonucu onceki calismadan bildiriliyor",

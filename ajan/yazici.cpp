@@ -31,10 +31,11 @@ Sonuc<Hedef> tcpHedefi(std::string_view geriKalan) {
 
 }  // namespace
 
-Hata bas(const std::string& hedef, const std::string& govde, const BaskiAyrintisi& ayrinti) {
+Hata bas(const Baglam& takip, const std::string& hedef, const std::string& govde,
+         const BaskiAyrintisi& ayrinti) {
     if (govde.empty()) return Hata("bos govde");
     const Hedef h = DENE(hedefAyristir(hedef));
-    if (h.tur == HedefTuru::spooler) return spoolerBas(h.adres, govde);
+    if (h.tur == HedefTuru::spooler) return spoolerBas(takip, h.adres, govde);
     if (!ayrinti.escpos) return tcpBas(h.tcp, govde, 5s, 10s);
     return escposTcpBas(h.tcp, govde, ayrinti, tcpYaziciBellegi(), 5s, 10s);
 }

@@ -13,9 +13,11 @@
 namespace zentrik {
 
 // The production print function: refuses an empty body, then prints to a
-// "tcp:" or "spooler:" target; ESC/POS bytes to a "tcp:" target go with the
-// printer asked before and after them.
-Hata bas(const std::string& hedef, const std::string& govde, const BaskiAyrintisi& ayrinti = {});
+// "tcp:" or "spooler:" target. A spooled job is followed within `takip`;
+// ESC/POS bytes to a "tcp:" target go with the printer asked before and
+// after them.
+Hata bas(const Baglam& takip, const std::string& hedef, const std::string& govde,
+         const BaskiAyrintisi& ayrinti = {});
 
 // What the production print function learnt of the network printers.
 TcpYaziciBellegi& tcpYaziciBellegi();
@@ -30,8 +32,9 @@ struct Hedef {
 };
 Sonuc<Hedef> hedefAyristir(const std::string& hedef);
 
-// Bound to the platform's spooler.
-Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde);
+// Bound to the platform's spooler: prints, then follows the job to its end
+// within `takip`.
+Hata spoolerBas(const Baglam& takip, const std::string& yaziciAdi, const std::string& govde);
 
 // The local printer queues with their status words.
 Sonuc<std::vector<Yazici>> yaziciListesi();

@@ -140,9 +140,13 @@ TEST(KiraSonu, YalnizcaKirasiOlanIsinVardir) {
 
 // The receipt is judged before the target, and the target only when printing.
 TEST(IsiBas, AReceiptsOwnErrorComesBeforeTheTargets) {
-    EXPECT_EQ(isiBas(ornekIs("TERMAL", "yanlis", "{}"), bas, {}).metin(),
+    const BasmaFn uretimde = [](const std::string& hedef, const std::string& govde,
+                                const BaskiAyrintisi& ayrinti) {
+        return bas(Baglam::kok(), hedef, govde, ayrinti);
+    };
+    EXPECT_EQ(isiBas(ornekIs("TERMAL", "yanlis", "{}"), uretimde, {}).metin(),
               "Termal fiş alanlar alanı geçersiz");
-    EXPECT_EQ(isiBas(ornekIs("TERMAL", "yanlis", test::referansFis()), bas, {}).metin(),
+    EXPECT_EQ(isiBas(ornekIs("TERMAL", "yanlis", test::referansFis()), uretimde, {}).metin(),
               R"(bilinmeyen hedef: "yanlis")");
 }
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ajan/spooler_takibi.hpp"
 #include "ajan/yazici.hpp"
 #include "ajan/yazici_spooler.hpp"
 #include "temel/metin.hpp"
@@ -147,6 +149,8 @@ class CupsSpooler final : public spoolerCagrilari {
         hedef_.reset();
     }
 
+    int isNo() const { return is_; }
+
   private:
     std::unique_ptr<cups_dest_t, HedefSil> hedef_;
     std::unique_ptr<http_t, BaglantiKapat> baglanti_;
@@ -154,7 +158,111 @@ class CupsSpooler final : public spoolerCagrilari {
     int is_ = 0;
 };
 
+struct IppSil {
+    void operator()(ipp_t* i) const { ippDelete(i); }
+};
+using IppYaniti = std::unique_ptr<ipp_t, IppSil>;
+
+// The values of a multi-valued attribute, comma-separated.
+std::string degerler(ipp_t* y, const char* ad, ipp_tag_t tur) {
+    ipp_attribute_t* a = ippFindAttribute(y, ad, tur);
+    std::string metin;
+    for (int i = 0; i < ippGetCount(a); ++i) {
+        if (i > 0) metin += ',';
+        if (const char* d = ippGetString(a, i, nullptr)) metin += d;
+    }
+    return metin;
+}
+
+int tamsayi(ipp_t* y, const char* ad) {
+    return ippGetInteger(ippFindAttribute(y, ad, IPP_TAG_ENUM), 0);
+}
+
+// The attributes asked for, of the object at `adres`; none when CUPS does not know it.
+Sonuc<IppYaniti> sor(ipp_op_t islem, const char* adresAdi, const std::string& adres,
+                     const std::vector<const char*>& istenen) {
+    ipp_t* istek = ippNewRequest(islem);
+    ippAddString(istek, IPP_TAG_OPERATION, IPP_TAG_URI, adresAdi, nullptr, adres.c_str());
+    ippAddString(istek, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddStrings(istek, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(istenen.size()), nullptr, istenen.data());
+    IppYaniti y(cupsDoRequest(CUPS_HTTP_DEFAULT, istek, "/"));
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return IppYaniti();
+    if (!y || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return hataDon(Hata("cups: " + sonHata()));
+    return y;
+}
+
+std::string ippAdresi(const char* yol, const std::string& ad) {
+    char adres[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, adres, sizeof adres, "ipp", nullptr, "localhost", 0,
+                     "/%s/%s", yol, ad.c_str());
+    return adres;
+}
+
+// One job that CUPS has queued, asked about by its id.
+class CupsIsi final : public SpoolerIsi {
+  public:
+    CupsIsi(std::string yaziciAdi, int isNo)
+        : yaziciAdi_(std::move(yaziciAdi)),
+          isNo_(isNo),
+          isAdresi_(ippAdresi("jobs", std::to_string(isNo))),
+          yaziciAdresi_(ippAdresi("printers", yaziciAdi_)) {}
+
+    // CUPS that cannot be asked is a fault that may pass; if it lasts, the job is taken out.
+    IsHali isHali() override {
+        const Sonuc<IppYaniti> y =
+            sor(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", isAdresi_,
+                {"job-state", "job-state-reasons", "job-printer-state-message"});
+        if (!y) return {IsAsamasi::takildi, YaziciDurumu::hata, y.error().metin()};
+        if (!*y) return {IsAsamasi::yok, YaziciDurumu::hata, {}};
+        std::string mesaj = degerler(y->get(), "job-printer-state-message", IPP_TAG_TEXT);
+        if (mesaj.empty()) mesaj = degerler(y->get(), "job-state-reasons", IPP_TAG_KEYWORD);
+        return cupsIsHali(tamsayi(y->get(), "job-state"), std::move(mesaj));
+    }
+
+    // Whether the queue takes new jobs does not matter to one it already has.
+    KuyrukHali kuyrukHali() override {
+        const Sonuc<IppYaniti> y =
+            sor(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", yaziciAdresi_,
+                {"printer-state", "printer-state-reasons", "printer-state-message"});
+        if (!y) return {YaziciDurumu::hata, y.error().metin()};
+        if (!*y) return {YaziciDurumu::hata, "yazici kaldirildi"};
+        return {cupsDurumu(tamsayi(y->get(), "printer-state"), true,
+                           degerler(y->get(), "printer-state-reasons", IPP_TAG_KEYWORD)),
+                degerler(y->get(), "printer-state-message", IPP_TAG_TEXT)};
+    }
+
+    Hata sil() override {
+        if (cupsCancelJob2(CUPS_HTTP_DEFAULT, yaziciAdi_.c_str(), isNo_, 0) != IPP_STATUS_OK) {
+            return Hata(sonHata());
+        }
+        return {};
+    }
+
+  private:
+    std::string yaziciAdi_;
+    int isNo_;
+    std::string isAdresi_;
+    std::string yaziciAdresi_;
+};
+
 }  // namespace
+
+IsHali cupsIsHali(int durum, std::string mesaj) {
+    switch (durum) {
+        case IPP_JSTATE_COMPLETED:
+            return {IsAsamasi::basildi, YaziciDurumu::hazir, {}};
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED:
+            return {IsAsamasi::dustu, YaziciDurumu::hata, std::move(mesaj)};
+        case IPP_JSTATE_STOPPED:
+            return {IsAsamasi::takildi, YaziciDurumu::hata, std::move(mesaj)};
+        default:
+            return {IsAsamasi::bekliyor, YaziciDurumu::hazir, {}};
+    }
+}
 
 YaziciDurumu cupsDurumu(int durum, bool isKabulEdiyor, std::string_view nedenler) {
     if (nedenVar(nedenler, kagitYok)) return YaziciDurumu::kagitYok;
@@ -163,9 +271,11 @@ YaziciDurumu cupsDurumu(int durum, bool isKabulEdiyor, std::string_view nedenler
     return YaziciDurumu::hazir;
 }
 
-Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde) {
+Hata spoolerBas(const Baglam& takip, const std::string& yaziciAdi, const std::string& govde) {
     CupsSpooler c;
-    return spoolerYaz(c, yaziciAdi, govde);
+    DENE(spoolerYaz(c, yaziciAdi, govde));
+    CupsIsi is(yaziciAdi, c.isNo());
+    return isiTakipEt(takip, is);
 }
 
 // An empty list comes back as "not found"; any other failure is a server

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "ajan/spooler_takibi.hpp"
 #include "ajan/yazici_turleri.hpp"
 
 namespace zentrik {
@@ -11,5 +12,10 @@ namespace zentrik {
 // 5 stopped), whether it accepts jobs, and its comma-separated
 // "printer-state-reasons": paper first, then offline, then error.
 YaziciDurumu cupsDurumu(int durum, bool isKabulEdiyor, std::string_view nedenler);
+
+// Where a CUPS job stands from its "job-state" (3 pending, 4 held, 5
+// processing, 6 stopped, 7 canceled, 8 aborted, 9 completed); `mesaj` is
+// what CUPS says of it.
+IsHali cupsIsHali(int durum, std::string mesaj);
 
 }  // namespace zentrik

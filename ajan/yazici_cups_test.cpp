@@ -54,6 +54,31 @@ TEST(CupsDurumu, KagitSonraCevrimdisiSonraHata) {
     }
 }
 
+TEST(CupsIsHali, IsDurumundanAsama) {
+    struct Ornek {
+        int durum;
+        IsAsamasi asama;
+        std::string aciklama;
+    };
+    using enum IsAsamasi;
+    const Ornek ornekler[] = {
+        {IPP_JSTATE_PENDING, bekliyor, ""},
+        {IPP_JSTATE_HELD, bekliyor, ""},
+        {IPP_JSTATE_PROCESSING, bekliyor, ""},
+        {IPP_JSTATE_STOPPED, takildi, "kagit yok"},
+        {IPP_JSTATE_CANCELED, dustu, "kagit yok"},
+        {IPP_JSTATE_ABORTED, dustu, "kagit yok"},
+        {IPP_JSTATE_COMPLETED, basildi, ""},
+        // An answer without a state says nothing is wrong yet.
+        {0, bekliyor, ""},
+    };
+    for (const Ornek& o : ornekler) {
+        const IsHali h = cupsIsHali(o.durum, "kagit yok");
+        EXPECT_EQ(h.asama, o.asama) << o.durum;
+        EXPECT_EQ(h.aciklama, o.aciklama) << o.durum;
+    }
+}
+
 // Points this thread's CUPS calls at `adres` for one test.
 class CupsSunucusu {
   public:

@@ -60,6 +60,19 @@ Hata spoolerYaz(spoolerCagrilari& c, const std::string& yaziciAdi, std::string_v
     return {};
 }
 
+IsHali winIsHali(uint32_t durum, std::string aciklama) {
+    constexpr uint32_t hatali = kIsHatali | kIsEngellendi | kIsMudahaleBekliyor;
+    const YaziciDurumu soz = (durum & kIsKagitBitti)   ? YaziciDurumu::kagitYok
+                             : (durum & kIsCevrimdisi) ? YaziciDurumu::cevrimdisi
+                                                       : YaziciDurumu::hata;
+    if (durum & (kIsBasildi | kIsTamamlandi)) return {IsAsamasi::basildi, soz, {}};
+    if (durum & (kIsSilindi | kIsSiliniyor)) return {IsAsamasi::dustu, soz, std::move(aciklama)};
+    if (durum & (kIsKagitBitti | kIsCevrimdisi | hatali)) {
+        return {IsAsamasi::takildi, soz, std::move(aciklama)};
+    }
+    return {IsAsamasi::bekliyor, soz, {}};
+}
+
 EnumOlcum enumOlcumKarari(bool basarili, bool yetersizTampon, uint32_t gereken) {
     if (!basarili && !yetersizTampon) return EnumOlcum::basarisiz;
     return gereken == 0 ? EnumOlcum::bos : EnumOlcum::oku;

@@ -174,5 +174,42 @@ TEST(Utf16Metin, GeriCevrilinceAyniBirimler) {
     }
 }
 
+TEST(WinIsHali, BasildiSonraSilindiSonraKagitCevrimdisiHata) {
+    using enum IsAsamasi;
+    using enum YaziciDurumu;
+    struct Ornek {
+        uint32_t durum;
+        IsAsamasi asama;
+        YaziciDurumu soz;
+    };
+    const Ornek ornekler[] = {
+        {0, bekliyor, hata},
+        {0x8 | 0x10, bekliyor, hata},  // spooling, printing
+        {0x1, bekliyor, hata},         // paused by someone: it waits, within the bound
+        {0x80, basildi, hata},
+        {0x1000, basildi, hata},
+        {0x80 | 0x4 | 0x2, basildi, hata},  // printed, then being removed
+        {0x100, dustu, hata},
+        {0x4 | 0x40, dustu, kagitYok},
+        {0x40, takildi, kagitYok},
+        {0x40 | 0x20 | 0x2, takildi, kagitYok},
+        {0x20, takildi, cevrimdisi},
+        {0x2, takildi, hata},
+        {0x200, takildi, hata},
+        {0x400, takildi, hata},
+        {0x800 | 0x2000, bekliyor, hata},  // restart, retained: nothing wrong
+    };
+    for (const Ornek& o : ornekler) {
+        const IsHali h = winIsHali(o.durum, "Paper out");
+        EXPECT_EQ(h.asama, o.asama) << std::hex << o.durum;
+        if (o.asama == takildi || o.asama == dustu) {
+            EXPECT_EQ(h.soz, o.soz) << std::hex << o.durum;
+            EXPECT_EQ(h.aciklama, "Paper out") << std::hex << o.durum;
+        } else {
+            EXPECT_EQ(h.aciklama, "") << std::hex << o.durum;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zentrik

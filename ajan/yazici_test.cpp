@@ -118,21 +118,22 @@ TEST(HedefAyristir, TcpHedefiHostVePortuBirKezOkur) {
 
 TEST(Bas, BosGovdeHedeftenOnceReddedilir) {
     for (const char* hedef : {"yazici", "tcp:127.0.0.1:9", "spooler:Kasa", ""}) {
-        EXPECT_EQ(bas(hedef, "").metin(), "bos govde") << hedef;
+        EXPECT_EQ(bas(Baglam::kok(), hedef, "").metin(), "bos govde") << hedef;
     }
 }
 
 TEST(Bas, GecersizHedefHatasiDegismedenDoner) {
-    EXPECT_EQ(bas("Kasa", "x").metin(), "bilinmeyen hedef: \"Kasa\"");
-    EXPECT_EQ(bas("tcp:yazici:0", "x").metin(), "tcp portu 1-65535 arasinda olmali: \"0\"");
-    EXPECT_EQ(bas("spooler: ", "x").metin(), "spooler hedefinde yazici adi yok");
+    EXPECT_EQ(bas(Baglam::kok(), "Kasa", "x").metin(), "bilinmeyen hedef: \"Kasa\"");
+    EXPECT_EQ(bas(Baglam::kok(), "tcp:yazici:0", "x").metin(),
+              "tcp portu 1-65535 arasinda olmali: \"0\"");
+    EXPECT_EQ(bas(Baglam::kok(), "spooler: ", "x").metin(), "spooler hedefinde yazici adi yok");
 }
 
 TEST(Bas, TcpHedefineGovdeAynenGider) {
     test::TcpDinleyici d("::1");
     auto alinan = std::async(std::launch::async, [&] { return d.kabulEtVeOku(); });
     const std::string govde("\x1b@\x00fis\xff\n", 8);
-    EXPECT_TRUE(bas("tcp: [::1]:+0" + std::to_string(d.port()) + "\t", govde).bos());
+    EXPECT_TRUE(bas(Baglam::kok(), "tcp: [::1]:+0" + std::to_string(d.port()) + "\t", govde).bos());
     EXPECT_EQ(alinan.get(), govde);
     EXPECT_TRUE(d.kapandi());
 
@@ -140,7 +141,7 @@ TEST(Bas, TcpHedefineGovdeAynenGider) {
     const Sonuc<std::unique_ptr<TcpBaglanti>> red =
         tcpAc({"127.0.0.1", kapali}, std::chrono::steady_clock::now() + 5s);
     ASSERT_FALSE(red.has_value());
-    EXPECT_EQ(bas("tcp:127.0.0.1:" + std::to_string(kapali), govde).metin(),
+    EXPECT_EQ(bas(Baglam::kok(), "tcp:127.0.0.1:" + std::to_string(kapali), govde).metin(),
               "yaziciya baglanilamadi (127.0.0.1:" + std::to_string(kapali) +
                   "): " + red.error().metin());
 }

@@ -49,6 +49,10 @@ struct BaskiAyrintisi {
 // Takes a target text and the bytes to print.
 using BasmaFn = std::function<Hata(const std::string& hedef, const std::string& govde,
                                    const BaskiAyrintisi& ayrinti)>;
+// The same, with the context that bounds following a spooled job to its end;
+// what the job loop is handed.
+using TakipliBasmaFn = std::function<Hata(const Baglam& takip, const std::string& hedef,
+                                          const std::string& govde, const BaskiAyrintisi& ayrinti)>;
 using YaziciListesiFn = std::function<Sonuc<std::vector<Yazici>>()>;
 
 // A printer-list function's error when no print system could be reached at

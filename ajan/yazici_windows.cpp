@@ -180,7 +180,9 @@ YaziciDurumu spoolerDurumu(HANDLE yazici) {
     return spoolerDurumuOku(yazici, std::ref(getPrinterW));
 }
 
-Hata spoolerBas(const std::string& yaziciAdi, const std::string& govde) {
+// Following the job to its end is not yet bound to the Windows spooler: the
+// job counts as printed once its document has ended.
+Hata spoolerBas(const Baglam&, const std::string& yaziciAdi, const std::string& govde) {
     winSpooler c;
     return spoolerYaz(c, yaziciAdi, govde);
 }

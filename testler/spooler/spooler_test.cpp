@@ -52,6 +52,16 @@ const std::string kFis =
 
 using test::sonrakiIs;
 
+using namespace std::chrono_literals;
+
+// A job's follow-up bound, as the job loop gives one for a lease of 40 seconds.
+Baglam takip() { return Baglam::kok().sureyle(20s); }
+
+// The production print path as the job loop hands it on.
+const BasmaFn uretimde = [](const std::string& hedef, const std::string& govde) {
+    return bas(takip(), hedef, govde);
+};
+
 // The queue's fields as the spooler reports them.
 PRINTER_INFO_2W kuyrukBilgisi(const std::wstring& ad) {
     PRINTER_INFO_2W bilgi{};
@@ -111,7 +121,7 @@ TEST(SpoolerCups, AStoppedQueueIsListedWithTheWordOfItsStatusBits) {
 TEST(SpoolerCups, AQueueSetToWorkOfflineIsListedOfflineAndRefusesJobs) {
     cevrimdisiCalis(L"zentrik-cevrimdisi", true);
     const Sonuc<std::vector<Yazici>> liste = yaziciListesi();
-    const Hata baski = bas("spooler:zentrik-cevrimdisi", "\x1b@x");
+    const Hata baski = bas(takip(), "spooler:zentrik-cevrimdisi", "\x1b@x");
     cevrimdisiCalis(L"zentrik-cevrimdisi", false);
 
     ASSERT_TRUE(liste) << liste.error().metin();
@@ -119,7 +129,7 @@ TEST(SpoolerCups, AQueueSetToWorkOfflineIsListedOfflineAndRefusesJobs) {
     EXPECT_EQ(baski.metin(), "yazici cevrimdisi");
 
     // Nothing reached the printer: the next job to arrive is the next one sent.
-    ASSERT_FALSE(bas("spooler:zentrik-cevrimdisi", "sonraki"));
+    ASSERT_FALSE(bas(takip(), "spooler:zentrik-cevrimdisi", "sonraki"));
     EXPECT_EQ(sonrakiIs(), "sonraki");
 }
 
@@ -127,7 +137,7 @@ TEST(SpoolerCups, ARawJobArrivesByteForByte) {
     std::string govde;
     for (int i = 0; i < 3 * 256; ++i) govde += static_cast<char>(i % 256);
     govde += "\x1b@Zentrik\r\n\x1dV\x41\x03";
-    ASSERT_FALSE(isiBas(ornekIs("HAM", "spooler:zentrik-test", govde), bas, {}));
+    ASSERT_FALSE(isiBas(ornekIs("HAM", "spooler:zentrik-test", govde), uretimde, {}));
     EXPECT_EQ(sonrakiIs(), govde);
 }
 
@@ -140,7 +150,7 @@ TEST(SpoolerCups, AReceiptArrivesAsTheAgentRenderedIt) {
     };
     const Is fis = ornekIs("TERMAL", "spooler: zentrik-çay ", kFis);
     ASSERT_FALSE(isiBas(fis, yakala, {}));
-    ASSERT_FALSE(isiBas(fis, bas, {}));
+    ASSERT_FALSE(isiBas(fis, uretimde, {}));
     const std::optional<std::string> gelen = sonrakiIs();
     ASSERT_TRUE(gelen);
     EXPECT_EQ(gelen->size(), cizilen.size());
@@ -151,15 +161,15 @@ TEST(SpoolerCups, AReceiptArrivesAsTheAgentRenderedIt) {
 TEST(SpoolerCups, AnUnknownQueueFailsToOpenWithTheSystemsText) {
     const std::string sistem = winapiHataMetni(ERROR_INVALID_PRINTER_NAME);
     EXPECT_EQ(sistem.find("winapi error"), std::string::npos);
-    EXPECT_EQ(bas("spooler:zentrik-yok", "\x1b@").metin(),
+    EXPECT_EQ(bas(takip(), "spooler:zentrik-yok", "\x1b@").metin(),
               "yazici acilamadi (zentrik-yok): " + sistem);
 }
 
 // A NUL would end the UTF-16 name early and open zentrik-test instead.
 TEST(SpoolerCups, ANameWithANulIsRefusedWithoutReachingTheSpooler) {
-    EXPECT_EQ(spoolerBas(std::string("zentrik-test\0yok", 16), "nul").metin(),
+    EXPECT_EQ(spoolerBas(takip(), std::string("zentrik-test\0yok", 16), "nul").metin(),
               winapiHataMetni(ERROR_INVALID_PARAMETER));
-    ASSERT_FALSE(bas("spooler:zentrik-test", "sonra"));
+    ASSERT_FALSE(bas(takip(), "spooler:zentrik-test", "sonra"));
     EXPECT_EQ(sonrakiIs(), "sonra");
 }
 
