@@ -74,7 +74,7 @@ class Filo {
 };
 
 Hata Filo::hazirla() {
-    fs::create_directories(a_.dizin);
+    fs::create_directories(a_.dizin + "/yazici");
     const std::string isci = std::to_string(2 * a_.ajanSayisi + 32);
     sunucu_.emplace(
         DENE(test::DenemeSunucusu::baslat(a_.dizin, 60s, {"-durum", "", "-isci", isci})));
@@ -205,10 +205,6 @@ Hata Filo::kesinti(Kesinti tur) {
             break;
     }
     o.hepsiGeriMs = DENE(donusuBekle(bas, donus));
-    const int64_t son = simdiMs();
-    const double cpuSonra = DENE(cpuToplami());
-    o.sureSaniye = static_cast<double>(son - bas) / 1000;
-    o.cpuYuzde = (cpuSonra - cpuOnce) * 100 / o.sureSaniye;
     const std::vector<KayitliIstek> l = DENE(y.istekler(bas));
     if (tur == Kesinti::bakim || tur == Kesinti::bakimBekle) {
         const std::vector<int64_t> kesintide = anlar(l, bas + 1000, donus);
@@ -219,7 +215,10 @@ Hata Filo::kesinti(Kesinti tur) {
     const int64_t donusSonu = donus + o.hepsiGeriMs.value_or(donusSiniriMs) + 1;
     o.donuste100ms = enYogun(anlar(l, donus, donusSonu), donus, donusSonu, 100);
     o.donusteSaniye = enYogun(anlar(l, donus, donusSonu), donus, donusSonu, 1000);
+    // The CPU until the jobs are done too: printing them is part of coming back.
     DENE(sonuclariBekle());
+    o.sureSaniye = static_cast<double>(simdiMs() - bas) / 1000;
+    o.cpuYuzde = (DENE(cpuToplami()) - cpuOnce) * 100 / o.sureSaniye;
     s_.kesintiler.push_back(o);
     ilerleme_ << "filo-denemesi: " << kesintiAdi(tur) << " bitti ("
               << (o.hepsiGeriMs ? std::to_string(*o.hepsiGeriMs) + " ms'de hepsi dondu"

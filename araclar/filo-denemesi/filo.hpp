@@ -39,7 +39,8 @@ struct KesintiOlcumu {
     int64_t donuste100ms = 0, donusteSaniye = 0;  // from the return until all were back
     std::optional<int64_t> hepsiGeriMs{};         // nothing: not all back in time
     std::optional<int64_t> bakimdanSonraEnKisaMs{};
-    double cpuYuzde = 0;  // of one core, the whole fleet, from the cut until all were back
+    double cpuYuzde = 0;  // of one core, the whole fleet, from the cut until all were back and
+                          // every job had its result
     double sureSaniye = 0;
 };
 
