@@ -24,6 +24,13 @@ constexpr Sure kirasizTeslim = 20s;
 constexpr int64_t kirasizDenemeSiniri = 3;
 constexpr size_t hataMetniSiniri = 500;
 
+// What a restart makes of a journal write that did not reach the disk: the
+// job not there at all, there in hand instead of with its outcome, or there
+// with the token it was handed out with before.
+constexpr std::string_view ikiKezBasilabilir = "is iki kez basilabilir";
+constexpr std::string_view durduDiyeBildirilebilir = "is baski sirasinda durdu diye bildirilebilir";
+constexpr std::string_view eskiJetonla = "sonucu eski jetonla bildirir";
+
 // The id and the kind come from the service: escaped, they cannot break the line.
 std::string isAdi(const Is& is) { return "is " + kacisla(is.Id) + " (" + kacisla(is.Tur) + ")"; }
 
@@ -44,7 +51,7 @@ class Dongu {
           yaziciListesi_(yaziciListesi),
           gunluk_(gunluk),
           zar_(secenekler_.zar ? *secenekler_.zar : surecZari()),
-          defter_(isDefteriYolu(secenekler_.ayarDizini), b.saat(), gunluk) {}
+          defter_(isDefteriYolu(secenekler_.ayarDizini), b, gunluk) {}
 
     Hata calistir() {
         yayinla(durum_);
@@ -75,7 +82,7 @@ class Dongu {
             } else {
                 gunluk_.yaz("is " + kacisla(k.id) + " sonucu onceki calismadan bildiriliyor");
             }
-            DENE(teslimEt(kayittakiIs(k), baskiHatasi, SonucReddi::birakilir));
+            DENE(teslimEt(kayittakiIs(k), baskiHatasi, SonucKaynagi::oncekiCalisma));
         }
         return {};
     }
@@ -210,7 +217,7 @@ class Dongu {
         const Hata baskiHatasi = sonucunuBul(is);
         sonIs_ = SonIs{is.Id, b_.saat().duvar(), !baskiHatasi, baskiHatasi.metin()};
         yenile();
-        return teslimEt(is, baskiHatasi, SonucReddi::yenidenDenenir);
+        return teslimEt(is, baskiHatasi, SonucKaynagi::buCalisma);
     }
 
     // Prints the job, unless the journal says that it printed or may have:
@@ -220,12 +227,13 @@ class Dongu {
         const Zaman isBasi = b_.simdi();
         if (const DefterKaydi* k = defter_.bul(is.Id); k && k->durum != DefterDurumu::basilmadi) {
             const Hata kayitli = kayittakiHata(*k);
-            defterYazildi(is, defter_.yenidenVerildi(is));
+            const bool diskte = defter_.dosyaGuncel();
+            defterYazildi(is, defter_.yenidenVerildi(is), diskte ? eskiJetonla : ikiKezBasilabilir);
             gunluk_.yaz(kayitli ? isAdi(is) + " basilamadi: " + kayitli.metin()
                                 : isAdi(is) + " " + std::string(basilmistiMetni));
             return kayitli;
         }
-        defterYazildi(is, defter_.elde(is));
+        defterYazildi(is, defter_.elde(is), ikiKezBasilabilir);
         const Hata baskiHatasi = bas(is);
         if (baskiHatasi) {
             gunluk_.yaz(isAdi(is) + " basilamadi: " + baskiHatasi.metin());
@@ -234,7 +242,8 @@ class Dongu {
             gunluk_.yaz(isAdi(is) + " basildi: " + std::to_string(is.Govde.size()) + " bayt, " +
                         sureMetni(gecen));
         }
-        defterYazildi(is, defter_.sonuc(is.Id, !baskiHatasi, hataMetni(baskiHatasi)));
+        defterYazildi(is, defter_.sonuc(is.Id, !baskiHatasi, hataMetni(baskiHatasi)),
+                      durduDiyeBildirilebilir);
         return baskiHatasi;
     }
 
@@ -245,8 +254,8 @@ class Dongu {
     }
 
     // A result the service took, or refused for good, is not needed any more.
-    Hata teslimEt(const Is& is, const Hata& baskiHatasi, SonucReddi red) {
-        switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_, zar_, red)) {
+    Hata teslimEt(const Is& is, const Hata& baskiHatasi, SonucKaynagi kaynak) {
+        switch (sonucBildirIsrarla(b_, sunucu_, is, baskiHatasi, gunluk_, zar_, kaynak)) {
             case TeslimSonucu::onaylandi:
             case TeslimSonucu::reddedildi:
                 if (Hata h = defter_.sil(is.Id); h && !defterHatasiGunluklendi_) {
@@ -255,6 +264,11 @@ class Dongu {
                 }
                 return {};
             case TeslimSonucu::onaylanmadi:
+                if (kaynak == SonucKaynagi::oncekiCalisma) {
+                    gunluk_.yaz("is " + kacisla(is.Id) +
+                                " sonucu bildirilemedi; is defterinde kaldi, sonraki baslangicta "
+                                "yeniden denenecek");
+                }
                 return {};
             case TeslimSonucu::belirtecReddedildi:
                 return errBelirtecReddedildi;
@@ -264,12 +278,12 @@ class Dongu {
 
     // A journal that the disk does not take does not stop the job: the loop
     // goes by the journal in memory, and the next write tries the disk again.
-    // Logged once a job.
-    void defterYazildi(const Is& is, const Hata& h) {
+    // Logged once a job, with what a restart would make of what the disk kept.
+    void defterYazildi(const Is& is, const Hata& h, std::string_view yenidenBaslarsa) {
         if (!h || defterHatasiGunluklendi_) return;
         defterHatasiGunluklendi_ = true;
         gunluk_.yaz(isAdi(is) + " is defterine yazilamadi (" + h.metin() +
-                    "); ajan yeniden baslarsa is iki kez basilabilir");
+                    "); ajan yeniden baslarsa " + std::string(yenidenBaslarsa));
     }
 
     // The run context is not passed on: a print that has started is never
@@ -344,17 +358,20 @@ std::string hataMetni(const Hata& h) {
 }
 
 TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
-                                const Hata& baskiHatasi, Gunluk& gunluk, Zar& zar, SonucReddi red) {
+                                const Hata& baskiHatasi, Gunluk& gunluk, Zar& zar,
+                                SonucKaynagi kaynak) {
     const Zaman sonAn = sonucSonAni(is, sunucu.zamanAsimi(), b.simdi());
-    // An interrupt must not cost the service the result of a job that already printed.
-    const Baglam teslim = b.iptalsiz().sonAnla(sonAn);
+    // An interrupt must not cost the service the result of a job that already
+    // printed; one left over is kept for the next start.
+    const bool oncekiCalisma = kaynak == SonucKaynagi::oncekiCalisma;
+    const Baglam teslim = (oncekiCalisma ? b : b.iptalsiz()).sonAnla(sonAn);
     const std::string metin = hataMetni(baskiHatasi);
     bool istenenGunluklendi = false;
     for (int64_t deneme = 1;; ++deneme) {
         const Hata h = sunucu.SonucBildir(teslim, is.Id, is.Jeton, !baskiHatasi, metin);
         if (!h) return TeslimSonucu::onaylandi;
         if (h.iceriyor(errBelirtecReddedildi)) return TeslimSonucu::belirtecReddedildi;
-        if (red == SonucReddi::birakilir && h.iceriyor(errSonucReddedildi)) {
+        if (oncekiCalisma && h.iceriyor(errSonucReddedildi)) {
             gunluk.yaz("is " + kacisla(is.Id) +
                        " sonucu reddedildi, yeniden denenmeyecek: " + h.metin());
             return TeslimSonucu::reddedildi;

@@ -38,15 +38,17 @@ std::string hataMetni(const Hata& h);
 // token.
 enum class TeslimSonucu { onaylandi, onaylanmadi, reddedildi, belirtecReddedildi };
 
-// What a refusal of the result does. This run's own delivery tries again as
-// after any failure. A result left over from an earlier run is refused when
-// that run's delivery reached the service after all, or the service has let
-// the job go; trying again would hold the start up for the whole deadline of
-// each such entry, so it gives up at once.
-enum class SonucReddi { yenidenDenenir, birakilir };
+// Whose result is delivered. This run's own: an interrupt does not cut the
+// delivery short, and a refusal is tried again as any failure. One left over
+// from an earlier run waits in the job journal, so the delivery ends with
+// the context as any wait does. It is refused when that run's delivery
+// reached the service after all, or the service has let the job go; trying
+// again would hold the start up for the whole deadline of each such entry,
+// so it gives up at once.
+enum class SonucKaynagi { buCalisma, oncekiCalisma };
 
 TeslimSonucu sonucBildirIsrarla(const Baglam& b, Sunucu& sunucu, const Is& is,
                                 const Hata& baskiHatasi, Gunluk& gunluk, Zar& zar,
-                                SonucReddi red = SonucReddi::yenidenDenenir);
+                                SonucKaynagi kaynak = SonucKaynagi::buCalisma);
 
 }  // namespace zentrik

@@ -17,6 +17,7 @@
 #include "temel/json.hpp"
 #include "temel/metin.hpp"
 #include "testler/bellek_akis.hpp"
+#include "testler/defter_ozeti.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
 #include "testler/sabit_zar.hpp"
@@ -226,7 +227,7 @@ class DonguTest : public SahteServis {
     // The job journal as an earlier run left it.
     void oncekiCalisma(const std::function<void(IsDefteri&)>& f) {
         Gunluk sessiz{std::make_shared<test::BellekYazar>(), saat_};
-        IsDefteri defter(defterYolu(), *saat_, sessiz);
+        IsDefteri defter(defterYolu(), b_, sessiz);
         f(defter);
     }
 
@@ -255,6 +256,11 @@ const std::string bildirildi = "yazici listesi bildirildi (1 yazici)";
 
 std::string bildirilemedi(const std::string& id, int deneme, const std::string& neden) {
     return "is " + id + " sonucu bildirilemedi (deneme " + std::to_string(deneme) + "): " + neden;
+}
+
+std::string kaldi(const std::string& id) {
+    return "is " + id +
+           " sonucu bildirilemedi; is defterinde kaldi, sonraki baslangicta yeniden denenecek";
 }
 
 TEST_F(DonguTest, IlkTurBeklemedenOnceYazicilariBildirir) {
@@ -983,7 +989,7 @@ TEST_F(DonguTest, OncekiCalismaninSonuclariIlkYoklamadanOnceBildirilir) {
                     "is B sonucu reddedildi, yeniden denenmeyecek: sunucu 409: bu isin sonucu "
                     "zaten alindi",
                     "is C: baski sirasinda ajan durdu; is yeniden basilmadi",
-                    StartsWith(bildirilemedi("C", 1, "")), bildirildi,
+                    StartsWith(bildirilemedi("C", 1, "")), kaldi("C"), bildirildi,
                     "is C (fis) basilamadi: baski sirasinda ajan durdu; is yeniden basilmadi",
                     "is D (fis) basildi: 7 bayt, 0s"));
     EXPECT_THAT(diskteki(), IsEmpty());
@@ -1004,8 +1010,9 @@ TEST_F(DonguTest, BaslangicTeslimindeBelirtecReddiDonguyuBitirir) {
     EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
 }
 
-// A stop during the deliveries at start finishes the one in hand; the rest
-// wait in the journal for the next start.
+// A stop during the deliveries at start ends them as it ends any wait (here
+// the one before the second attempt): what was not acknowledged waits in the
+// journal for the next start.
 TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
     oncekiCalisma([&](IsDefteri& d) {
         for (const char* id : {"A", "B"}) {
@@ -1013,13 +1020,81 @@ TEST_F(DonguTest, BaslangicTeslimindeDurdurulanAjanKalanlariSaklar) {
             ASSERT_FALSE(d.sonuc(id, true, ""));
         }
     });
-    istekte_ = [&](const std::string&) { b_.iptal(); };
+    siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
+    saat_->beklerken = [&] { b_.iptal(); };
     EXPECT_EQ(calistir(), errIptalEdildi);
     EXPECT_THAT(istekler(), ElementsAre("POST /ajan/isler/A/sonuc 0s"));
-    const std::vector<DefterKaydi> kalan = diskteki();
-    ASSERT_EQ(kalan.size(), 1u);
-    EXPECT_EQ(kalan[0].id, "B");
+    EXPECT_THAT(satirlar(), ElementsAre("is A sonucu onceki calismadan bildiriliyor",
+                                        bildirilemedi("A", 1, "sunucu 500"), kaldi("A")));
+    EXPECT_EQ(test::defterOzeti(diskteki()), "A:basildi B:basildi");
 }
+
+// The journal as the wall clock stood when the agent stopped; then the clock
+// is moved. A job in hand three days before is still not printed again when
+// the service hands it out once more. Times a month ahead (a clock set back)
+// count from the start: the leftover's delivery ends within its lease, then
+// the loop polls and prints.
+struct DuvarSatiri {
+    const char* ad;
+    Sure kayma;                // how the wall clock moved between the two runs
+    std::vector<Yanit> isler;  // what the service then hands out
+    std::vector<std::string> istekler;
+    std::vector<Matcher<const std::string&>> satirlar;
+};
+
+class DuvarSaatiTest : public DonguTest, public ::testing::WithParamInterface<DuvarSatiri> {};
+
+TEST_P(DuvarSaatiTest, KalanIsSaatNeOlursaOlsunBirKezBasilir) {
+    const DuvarSatiri& s = GetParam();
+    oncekiCalisma([&](IsDefteri& d) {
+        ASSERT_FALSE(d.elde(defterIsi("A", 60000, saat_->simdi())));
+        ASSERT_FALSE(d.elde(defterIsi("B", 60000, saat_->simdi())));
+        ASSERT_FALSE(d.sonuc("B", true, ""));
+    });
+    saat_->sanal.duvariKaydir(s.kayma);
+    siraya("POST /ajan/isler/B/sonuc", tekrar(hata500, 8));
+    siraya("GET /ajan/isler", s.isler);
+    EXPECT_EQ(calistir(), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-C"));
+    EXPECT_THAT(istekler(), ElementsAreArray(s.istekler));
+    EXPECT_THAT(govdeler("POST /ajan/isler/A/sonuc"),
+                ElementsAre(R"({"basildi":false,"hata":"baski sirasinda ajan durdu; is yeniden )"
+                            R"(basilmadi","jeton":"j-A"})"));
+    EXPECT_THAT(satirlar(), ElementsAreArray(s.satirlar));
+    EXPECT_EQ(test::defterOzeti(diskteki()), "B:basildi");
+}
+
+const std::string eldeyken = "is A: baski sirasinda ajan durdu; is yeniden basilmadi";
+const std::string oncekiB = "is B sonucu onceki calismadan bildiriliyor";
+
+INSTANTIATE_TEST_SUITE_P(
+    , DuvarSaatiTest,
+    ::testing::Values(
+        // Both leases ran out over the weekend: each gets one attempt, too
+        // late to be sent. The service hands A out again once its lease is over.
+        DuvarSatiri{"UcGunIleri",
+                    72h,
+                    {is("A", 60000), is("C")},
+                    {"PUT /ajan/yazicilar 0s", "GET /ajan/isler 0s", "POST /ajan/isler/A/sonuc 0s",
+                     "GET /ajan/isler 0s", "POST /ajan/isler/C/sonuc 0s", "GET /ajan/isler 0s"},
+                    {eldeyken, StartsWith(bildirilemedi("A", 1, "")), kaldi("A"), oncekiB,
+                     StartsWith(bildirilemedi("B", 1, "")), kaldi("B"), bildirildi,
+                     "is A (fis) basilamadi: baski sirasinda ajan durdu; is yeniden basilmadi",
+                     "is C (fis) basildi: 7 bayt, 0s"}},
+        DuvarSatiri{"BirAyGeri",
+                    -24h * 30,
+                    {is("C")},
+                    {"POST /ajan/isler/A/sonuc 0s", "POST /ajan/isler/B/sonuc 0s",
+                     "POST /ajan/isler/B/sonuc 1s", "POST /ajan/isler/B/sonuc 3s",
+                     "POST /ajan/isler/B/sonuc 7s", "POST /ajan/isler/B/sonuc 15s",
+                     "POST /ajan/isler/B/sonuc 31s", "PUT /ajan/yazicilar 45s",
+                     "GET /ajan/isler 45s", "POST /ajan/isler/C/sonuc 45s", "GET /ajan/isler 45s"},
+                    {eldeyken, oncekiB, bildirilemedi("B", 1, "sunucu 500"),
+                     bildirilemedi("B", 2, "sunucu 500"), bildirilemedi("B", 3, "sunucu 500"),
+                     bildirilemedi("B", 4, "sunucu 500"), bildirilemedi("B", 5, "sunucu 500"),
+                     bildirilemedi("B", 6, "sunucu 500"), StartsWith(bildirilemedi("B", 7, "")),
+                     kaldi("B"), bildirildi, "is C (fis) basildi: 7 bayt, 0s"}}),
+    [](const auto& i) { return std::string(i.param.ad); });
 
 // A journal that the disk refuses does not stop printing: the job prints and
 // is remembered in memory, one line a job says what a restart may do, and the
@@ -1056,6 +1131,47 @@ TEST_F(DonguTest, YazilamayanDefterBaskiyiDurdurmaz) {
     ASSERT_EQ(kalan.size(), 1u);
     EXPECT_EQ(kalan[0].id, "A");
     EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
+}
+
+// When only the new token of a job handed out again does not reach the disk,
+// the disk still has the job as printed: the line says what a restart would
+// do with it, and it is not a second print.
+TEST_F(DonguTest, YeniJetonuYazilamayanIsEskiJetonlaKalir) {
+    const std::string yedek = defterYolu() + ".yedek";
+    int tur = 0;
+    yaziciListesi_ = [&]() -> Sonuc<std::vector<Yazici>> {
+        // The journal's disk refuses writes from the second cycle on.
+        if (++tur == 2) {
+            std::filesystem::rename(defterYolu(), yedek);
+            std::filesystem::create_directory(defterYolu());
+        }
+        return kasa;
+    };
+    Yanit yeniJeton = is("A");
+    yeniJeton.govde.replace(yeniJeton.govde.find("j-A"), 3, "j-A2");
+    siraya("GET /ajan/isler", {is("A"), yeniJeton});
+    siraya("POST /ajan/isler/A/sonuc", tekrar(hata500, 3));
+    donguSecenekleri secenekler;
+    secenekler.bildirimAraligi = 0s;
+    EXPECT_EQ(calistir(secenekler), errIptalEdildi);
+    EXPECT_THAT(basilanlar_, ElementsAre("govde-A"));
+    EXPECT_THAT(
+        satirlar(),
+        ElementsAre(
+            bildirildi, "is A (fis) basildi: 7 bayt, 0s", bildirilemedi("A", 1, "sunucu 500"),
+            bildirilemedi("A", 2, "sunucu 500"), bildirilemedi("A", 3, "sunucu 500"), bildirildi,
+            ::testing::AllOf(
+                StartsWith("is A (fis) is defterine yazilamadi ("),
+                ::testing::EndsWith("); ajan yeniden baslarsa sonucu eski jetonla bildirir")),
+            "is A (fis) daha once basilmisti, yeniden basilmiyor; yalniz sonuc "
+            "bildiriliyor",
+            bildirildi));
+    std::filesystem::remove(defterYolu());
+    std::filesystem::rename(yedek, defterYolu());
+    const std::vector<DefterKaydi> kalan = diskteki();
+    ASSERT_EQ(kalan.size(), 1u);
+    EXPECT_EQ(kalan[0].durum, DefterDurumu::basildi);
+    EXPECT_EQ(kalan[0].jeton, "j-A");
 }
 
 // A text one byte past the limit fails its own job, not the poll: reported as

@@ -20,7 +20,10 @@ using Ms = std::chrono::milliseconds;
 
 constexpr std::string_view kBicimAdi = "zentrik-is-defteri";
 constexpr int64_t kSurum = 1;
-constexpr Sure kSaklama = 24h;
+// An unreadable file is most often one that another program holds open for
+// a moment (an antivirus scan, a backup).
+constexpr Sure kOkumaIsrari = 1s;
+constexpr Sure kOkumaAraligi = 100ms;
 // The file is rewritten when it passes this, or twice its last rewritten
 // length, whichever is more: a job leaves some 350 bytes behind, so about
 // once in two hundred jobs.
@@ -45,7 +48,8 @@ const char* durumAdi(DefterDurumu d) {
 // outlive the process (a lease end, an entry's age) goes to the file as
 // wall-clock milliseconds and comes back measured from the moment of reading.
 // A wall clock stepped in between moves it by the step; nothing better
-// survives a restart.
+// survives a restart. The reader never lets a job's times come back later
+// than the moment of reading, so a clock set back cannot stretch a lease.
 int64_t duvarMs(Zaman an, Zaman simdi, DuvarZamani duvar) {
     const Sure fark = std::clamp<Sure>(an - simdi, -kEnUzakFark, kEnUzakFark);
     return std::chrono::floor<Ms>(duvar.time_since_epoch() + fark).count();
@@ -58,6 +62,13 @@ Zaman monotonZaman(int64_t ms, Zaman simdi, DuvarZamani duvar) {
                          : ms < simdiMs - sinir ? -sinir
                                                 : ms - simdiMs;
     return simdi + Ms(fark);
+}
+
+// The one lookup by id, for the reader's list and the journal's alike.
+template <typename Kayitlar>
+auto konum(Kayitlar& kayitlar, const std::string& id) {
+    return std::find_if(kayitlar.begin(), kayitlar.end(),
+                        [&](const DefterKaydi& k) { return k.id == id; });
 }
 
 bool kiraSonuVar(const DefterKaydi& k) { return k.kiraMs > 0 && k.alindigiAn != Zaman{}; }
@@ -141,17 +152,16 @@ Sonuc<std::optional<DefterKaydi>> kaydiOku(std::string_view satir, std::string& 
     k.id = id;
     if (k.durum != DefterDurumu::basilmadi) k.hata.clear();
     k.kiraMs = std::min(k.kiraMs, kEnUzakFark.count());
-    k.an = monotonZaman(an, simdi, duvar);
+    k.an = std::min(monotonZaman(an, simdi, duvar), simdi);
     if (kiraSonuGeldi && k.kiraMs > 0) {
-        k.alindigiAn = monotonZaman(kiraSonu, simdi, duvar) - Ms(k.kiraMs);
+        k.alindigiAn = std::min(monotonZaman(kiraSonu, simdi, duvar) - Ms(k.kiraMs), simdi);
     }
     return std::optional<DefterKaydi>(std::move(k));
 }
 
 void uygula(std::vector<DefterKaydi>& kayitlar, const std::string& id,
             std::optional<DefterKaydi> yeni) {
-    const auto it =
-        std::find_if(kayitlar.begin(), kayitlar.end(), [&](const auto& k) { return k.id == id; });
+    const auto it = konum(kayitlar, id);
     if (it == kayitlar.end()) {
         if (yeni) kayitlar.push_back(std::move(*yeni));
     } else if (yeni) {
@@ -248,13 +258,14 @@ std::string isDefteriYolu(const std::string& dizin) {
     return yolBirlestir(dizin, "is-defteri.jsonl");
 }
 
-IsDefteri::IsDefteri(std::string yol, Saat& saat, Gunluk& gunluk)
-    : yol_(std::move(yol)), saat_(saat), gunluk_(gunluk), sikistirmaSiniri_(kEnKucukSikistirma) {
-    const Sonuc<std::string> metin = dosyaOku(yol_);
+IsDefteri::IsDefteri(std::string yol, const Baglam& b, Gunluk& gunluk, const DefterOkuyucu& oku)
+    : yol_(std::move(yol)),
+      saat_(b.saat()),
+      gunluk_(gunluk),
+      sikistirmaSiniri_(kEnKucukSikistirma) {
+    const Sonuc<std::string> metin = israrlaOku(b, oku);
     if (!metin) {
-        if (metin.error().iceriyor(errDosyaYok)) return;
-        gunluk_.yaz("is defteri okunamadi: " + metin.error().metin());
-        yenidenYazilmali_ = true;
+        if (!metin.error().iceriyor(errDosyaYok)) kenaraAlinacak(Sorun::okunamadi, metin.error());
         return;
     }
     DefterOkumasi o = defterOku(*metin, saat_.simdi(), saat_.duvar());
@@ -262,29 +273,34 @@ IsDefteri::IsDefteri(std::string yol, Saat& saat, Gunluk& gunluk)
     boy_ = metin->size();
     sikistirmaSiniri_ = std::max(kEnKucukSikistirma, 2 * boy_);
     if (o.bozukluk) {
-        kenaraAl(o.bozukluk);
+        kenaraAlinacak(Sorun::bozuk, o.bozukluk);
     } else if (o.yarimSon) {
         gunluk_.yaz("is defterinin son kaydi yarim kalmis, atlandi");
     }
-    budar();
-    // What follows the cut or the damage must not be written after it.
-    if (o.bozukluk || o.yarimSon) {
+    const bool sigdirildi = !sigdir().empty();
+    // What follows the cut, the damage or the dropped entries must not be
+    // written after them. A file still to be moved aside waits for the next write.
+    if ((o.yarimSon || sigdirildi || yenidenYazilmali_) && !kenar_) {
         if (Hata h = yenidenYaz()) gunluk_.yaz("is defteri yazilamadi: " + h.metin());
     }
 }
 
-const DefterKaydi* IsDefteri::bul(const std::string& id) {
-    budar();
-    return kayit(id);
+Sonuc<std::string> IsDefteri::israrlaOku(const Baglam& b, const DefterOkuyucu& oku) {
+    const Zaman son = b.simdi() + kOkumaIsrari;
+    Sonuc<std::string> metin = oku(yol_);
+    while (!metin && !metin.error().iceriyor(errDosyaYok) && b.simdi() < son &&
+           uyu(b, kOkumaAraligi)) {
+        metin = oku(yol_);
+    }
+    return metin;
 }
 
-std::vector<DefterKaydi> IsDefteri::kayitlar() {
-    budar();
-    return kayitlar_;
+const DefterKaydi* IsDefteri::bul(const std::string& id) const {
+    const auto it = konum(kayitlar_, id);
+    return it == kayitlar_.end() ? nullptr : &*it;
 }
 
 Hata IsDefteri::elde(const Is& is) {
-    budar();
     DefterKaydi yeni{.id = is.Id,
                      .jeton = is.Jeton,
                      .kiraMs = std::min(is.KiraMs, kEnUzakFark.count()),
@@ -295,11 +311,12 @@ Hata IsDefteri::elde(const Is& is) {
     DefterKaydi* k = kayit(is.Id);
     if (k == nullptr) k = &kayitlar_.emplace_back();
     *k = std::move(yeni);
-    return yaz(*k, Kalicilik::diskte);
+    std::string satirlar = kayitSatiri(*k, saat_.simdi(), saat_.duvar());
+    for (const std::string& id : sigdir()) satirlar = silmeSatiri(id) + satirlar;
+    return ekle(satirlar, Kalicilik::diskte);
 }
 
 Hata IsDefteri::yenidenVerildi(const Is& is) {
-    budar();
     DefterKaydi* k = kayit(is.Id);
     if (k == nullptr) return {};
     k->jeton = is.Jeton;
@@ -309,7 +326,6 @@ Hata IsDefteri::yenidenVerildi(const Is& is) {
 }
 
 Hata IsDefteri::sonuc(const std::string& id, bool basildi, std::string hata) {
-    budar();
     DefterKaydi* k = kayit(id);
     if (k == nullptr) return {};
     k->durum = basildi ? DefterDurumu::basildi : DefterDurumu::basilmadi;
@@ -318,39 +334,63 @@ Hata IsDefteri::sonuc(const std::string& id, bool basildi, std::string hata) {
 }
 
 Hata IsDefteri::sil(const std::string& id) {
-    budar();
-    const auto it = konum(id);
+    const auto it = konum(kayitlar_, id);
     if (it == kayitlar_.end()) return {};
     kayitlar_.erase(it);
     return ekle(silmeSatiri(id), Kalicilik::sistemde);
 }
 
-// Only in memory: the file keeps such entries until it is next rewritten,
-// and the reader drops them by the same rule.
-void IsDefteri::budar() {
-    const Zaman simdi = saat_.simdi();
-    std::erase_if(kayitlar_, [&](const DefterKaydi& k) { return simdi - k.an > kSaklama; });
-}
-
-std::vector<DefterKaydi>::iterator IsDefteri::konum(const std::string& id) {
-    return std::find_if(kayitlar_.begin(), kayitlar_.end(),
-                        [&](const DefterKaydi& k) { return k.id == id; });
+// The oldest entries go while there are too many, each with its line: their
+// results are lost, and a job among them handed out again prints again.
+std::vector<std::string> IsDefteri::sigdir() {
+    std::vector<std::string> dusenler;
+    while (kayitlar_.size() > kEnCokKayit) {
+        const auto eski = std::min_element(
+            kayitlar_.begin(), kayitlar_.end(),
+            [](const DefterKaydi& a, const DefterKaydi& b) { return a.an < b.an; });
+        gunluk_.yaz("is " + kacisla(eski->id) +
+                    " is defterinden cikarildi, sonucu bildirilmedi: defter en cok " +
+                    std::to_string(kEnCokKayit) + " is tutar");
+        dusenler.push_back(eski->id);
+        kayitlar_.erase(eski);
+    }
+    return dusenler;
 }
 
 DefterKaydi* IsDefteri::kayit(const std::string& id) {
-    const auto it = konum(id);
+    const auto it = konum(kayitlar_, id);
     return it == kayitlar_.end() ? nullptr : &*it;
 }
 
-void IsDefteri::kenaraAl(const Hata& bozukluk) {
-    const std::string kenar = yol_ + ".bozuk";
-    if (Hata h = dosyaTasi(yol_, kenar)) {
-        gunluk_.yaz("is defteri bozuk (" + bozukluk.metin() +
-                    ") ve kenara alinamadi: " + h.metin());
-        return;
+// What the file holds may be all that is left of some jobs, so it is never
+// replaced before it is moved aside; while it cannot be, the journal lives in
+// memory only and each write tries the move again.
+void IsDefteri::kenaraAlinacak(Sorun sorun, const Hata& neden) {
+    kenar_ = Kenar{sorun, neden};
+    yenidenYazilmali_ = true;
+    if (Hata h = kenaraAl()) {
+        gunluk_.yaz(kenarNedeni() + " ve kenara alinamadi (" + h.metin() +
+                    "); kenara alinana dek uzerine yazilmayacak");
     }
-    gunluk_.yaz("is defteri bozuk (" + bozukluk.metin() + "); " + kenar +
-                " olarak kenara alindi, okunabilen kayitlarla yenisi baslatildi");
+}
+
+// A file that has gone meanwhile has nothing left to keep.
+Hata IsDefteri::kenaraAl() {
+    const bool bozuk = kenar_->sorun == Sorun::bozuk;
+    const std::string kenar = yol_ + (bozuk ? ".bozuk" : ".okunamadi");
+    if (Hata h = dosyaTasi(yol_, kenar)) {
+        if (!h.iceriyor(errDosyaYok)) return h;
+    } else {
+        gunluk_.yaz(kenarNedeni() + "; " + kenar + " olarak kenara alindi, " +
+                    (bozuk ? "okunabilen kayitlarla yenisi baslatildi" : "yenisi bos baslatildi"));
+    }
+    kenar_.reset();
+    return {};
+}
+
+std::string IsDefteri::kenarNedeni() const {
+    return std::string("is defteri ") + (kenar_->sorun == Sorun::bozuk ? "bozuk" : "okunamadi") +
+           " (" + kenar_->neden.metin() + ")";
 }
 
 Hata IsDefteri::yaz(const DefterKaydi& k, Kalicilik kalicilik) {
@@ -371,6 +411,9 @@ Hata IsDefteri::ekle(const std::string& satir, Kalicilik kalicilik) {
 
 // Always on the disk: the rename replaces the whole file at once.
 Hata IsDefteri::yenidenYaz() {
+    if (kenar_) {
+        if (Hata h = kenaraAl()) return Hata::sar("is defteri kenara alinamadi: ", h);
+    }
     const std::string metin = defterMetni(kayitlar_, saat_.simdi(), saat_.duvar());
     if (Hata h = dosyaDegistir(yol_, metin)) {
         yenidenYazilmali_ = true;

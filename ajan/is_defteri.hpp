@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,20 +59,33 @@ std::string defterMetni(const std::vector<DefterKaydi>& kayitlar, Zaman simdi, D
 // `dizin`/is-defteri.jsonl, the journal's path.
 std::string isDefteriYolu(const std::string& dizin);
 
+// How the journal's file is read: dosyaOku, or a substitute.
+using DefterOkuyucu = std::function<Sonuc<std::string>(const std::string& yol)>;
+
 // The journal in memory and on disk. Memory is the record the loop goes by;
 // a write that the disk does not take leaves memory changed all the same,
 // returns its error, and makes the next write rewrite the whole file.
-// Entries older than 24 hours are dropped, whatever their state.
+// An entry leaves only when the service has its result or refuses it (sil),
+// however old it is; past kEnCokKayit entries the oldest goes, with a line.
 class IsDefteri {
   public:
+    static constexpr size_t kEnCokKayit = 1000;
+
     // Reads the journal at `yol` (none there: an empty one). A torn last
-    // record is logged and left out; a file that cannot be read whole is
-    // logged, moved aside and started again with what could be read.
-    IsDefteri(std::string yol, Saat& saat, Gunluk& gunluk);
+    // record is logged and left out. A file that cannot be read whole is
+    // logged, moved aside and started again with what could be read; one
+    // that cannot be read at all, after a second of trying, is moved aside
+    // and started again empty. Until it is moved aside, nothing is written
+    // over it. `b` bounds the second of trying.
+    IsDefteri(std::string yol, const Baglam& b, Gunluk& gunluk,
+              const DefterOkuyucu& oku = dosyaOku);
 
     // The entry of the job, if any; valid until the next call.
-    const DefterKaydi* bul(const std::string& id);
-    std::vector<DefterKaydi> kayitlar();
+    const DefterKaydi* bul(const std::string& id) const;
+    std::vector<DefterKaydi> kayitlar() const { return kayitlar_; }
+    // Whether the file holds what memory holds: no write has failed since
+    // the last one that went through.
+    bool dosyaGuncel() const { return !yenidenYazilmali_; }
 
     // The job is about to go to the printer; on the disk when this returns.
     Hata elde(const Is& is);
@@ -83,10 +98,19 @@ class IsDefteri {
     Hata sil(const std::string& id);
 
   private:
-    void budar();
-    std::vector<DefterKaydi>::iterator konum(const std::string& id);
+    // Why the file at yol_ is to be moved aside before anything is written there.
+    enum class Sorun { bozuk, okunamadi };
+    struct Kenar {
+        Sorun sorun;
+        Hata neden;
+    };
+
+    Sonuc<std::string> israrlaOku(const Baglam& b, const DefterOkuyucu& oku);
+    void kenaraAlinacak(Sorun sorun, const Hata& neden);
+    Hata kenaraAl();
+    std::string kenarNedeni() const;
+    std::vector<std::string> sigdir();
     DefterKaydi* kayit(const std::string& id);
-    void kenaraAl(const Hata& bozukluk);
     Hata yaz(const DefterKaydi& k, Kalicilik kalicilik);
     Hata ekle(const std::string& satir, Kalicilik kalicilik);
     Hata yenidenYaz();
@@ -98,6 +122,7 @@ class IsDefteri {
     uint64_t boy_ = 0;  // the file's length as this object wrote it
     uint64_t sikistirmaSiniri_;
     bool yenidenYazilmali_ = false;  // the file may not hold what memory holds
+    std::optional<Kenar> kenar_;     // the file not yet moved aside
 };
 
 }  // namespace zentrik

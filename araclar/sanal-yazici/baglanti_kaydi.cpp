@@ -11,6 +11,11 @@ std::string baglantiSatiri(const IsKaydi& k) {
         y.anahtar("bayt").tamsayi(static_cast<int64_t>(k.bayt));
         y.anahtar("rasterBlogu").tamsayi(static_cast<int64_t>(k.rasterBlogu));
         y.anahtar("ariza").metin(arizaAdi(k.ariza));
+        y.anahtar("basilan").tamsayi(static_cast<int64_t>(k.sayim.basilan));
+        y.anahtar("basilmayan").tamsayi(static_cast<int64_t>(k.sayim.basilmayan));
+        y.anahtar("sorgular").dizi([&] {
+            for (const auto& s : k.sayim.sorgular) y.metin(s);
+        });
         y.anahtar("dosyalar").dizi([&] {
             for (const auto& d : k.dosyalar) y.metin(d.string());
         });

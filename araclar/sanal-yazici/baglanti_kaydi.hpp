@@ -8,9 +8,11 @@
 
 namespace zentrik::sanal {
 
-// {"no":12,"bayt":300,"rasterBlogu":0,"ariza":"sifirla","dosyalar":[...],"hata":""}
-// and a newline; "ariza" is "yok" for a connection without a fault and
-// "hata" empty when every file was written.
+// {"no":12,"bayt":314,"rasterBlogu":0,"ariza":"yok","basilan":200,"basilmayan":100,
+// "sorgular":["DLE EOT 1","GS ( H abcd"],"dosyalar":[...],"hata":""} and a newline;
+// "ariza" is "yok" for a connection without a fault, "basilan" and
+// "basilmayan" count print data (every byte but the queries), and "hata" is
+// empty when every file was written.
 std::string baglantiSatiri(const IsKaydi& k);
 
 }  // namespace zentrik::sanal

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "araclar/sanal-yazici/escpos.hpp"
+#include "araclar/sanal-yazici/komut_akisi.hpp"
 #include "araclar/sanal-yazici/png.hpp"
 #include "temel/adres.hpp"
 #include "temel/dosya.hpp"
@@ -96,10 +98,17 @@ void sifirlayarakKapat(int s) {
     close(s);
 }
 
-// Waits for `olay` on `s` for one step; true when it came.
-bool bekle(int s, short olay) {
+// Waits for `olay` on `s` for `ms`, one step unless told; true when it came.
+bool bekle(int s, short olay, int ms = static_cast<int>(kAdim.count())) {
     pollfd p{s, olay, 0};
-    return poll(&p, 1, static_cast<int>(kAdim.count())) > 0;
+    return poll(&p, 1, ms) > 0;
+}
+
+// Answers are a few bytes; those a peer no longer takes are lost, as a
+// printer's would be.
+void gonder(int s, const std::string& veri) {
+    if (veri.empty()) return;
+    static_cast<void>(send(s, veri.data(), veri.size(), MSG_NOSIGNAL | MSG_DONTWAIT));
 }
 
 }  // namespace
@@ -160,7 +169,8 @@ SanalYazici::SanalYazici(Ayarlar a, int soket, std::string ip, uint16_t port,
       port_(port),
       adres_(adres),
       adresBoyu_(adresBoyu),
-      sonNo_(sonIsNo(a_.dizin)) {}
+      sonNo_(sonIsNo(a_.dizin)),
+      durum_(a_.durum, a_.baskiHizi) {}
 
 SanalYazici::~SanalYazici() { close(soket_); }
 
@@ -184,6 +194,10 @@ void SanalYazici::calistir(const Baglam& b) {
             continue;
         }
         const auto hizmetEt = [&](int baglanti, Ariza ariza) {
+            {
+                const std::lock_guard kilit(acikKilidi_);
+                acikBaglantilar_.insert(baglanti);
+            }
             auto bitti = std::make_shared<std::atomic<bool>>(false);
             isciler.push_back({std::thread([this, b, baglanti, bitti, ariza] {
                                    baglantiyiIsle(b, baglanti, ariza);
@@ -194,6 +208,11 @@ void SanalYazici::calistir(const Baglam& b) {
         if (!bekle(soket_, POLLIN)) continue;
         const int baglanti = accept4(soket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (baglanti < 0) continue;
+        if (durum_.ayar().tekIstemci && baskaBaglantiAcik()) {
+            sifirlayarakKapat(baglanti);
+            if (a_.bildir) a_.bildir("baglanti sifirlandi: bir baglanti daha acik (tek istemci)");
+            continue;
+        }
         const Ariza ariza = a_.ariza ? a_.ariza->sec() : Ariza::yok;
         if (ariza == Ariza::reddet) {
             // The connections the kernel has taken already may have had all
@@ -208,6 +227,36 @@ void SanalYazici::calistir(const Baglam& b) {
         if (ariza == Ariza::reddet) yenidenDinle(b);
     }
     for (Isci& i : isciler) i.t.join();
+}
+
+bool SanalYazici::baskaBaglantiAcik() {
+    const std::lock_guard kilit(acikKilidi_);
+    return std::any_of(acikBaglantilar_.begin(), acikBaglantilar_.end(), [](int s) {
+        // The peer's end shows as RDHUP or HUP at once; nothing means it is still there.
+        pollfd p{s, POLLRDHUP, 0};
+        return poll(&p, 1, 0) == 0;
+    });
+}
+
+void SanalYazici::acikBaglantiKapat(int baglanti, bool sifirla) {
+    // Closed under the lock, so that the number is not taken by a new
+    // connection while the accepting thread still looks at it.
+    const std::lock_guard kilit(acikKilidi_);
+    acikBaglantilar_.erase(baglanti);
+    if (sifirla) {
+        sifirlayarakKapat(baglanti);
+    } else {
+        close(baglanti);
+    }
+}
+
+int SanalYazici::beklemeMs(const Baglam& b) {
+    const Zaman simdi = b.simdi();
+    const std::optional<Zaman> an = durum_.sonrakiAn(simdi);
+    const auto adim = std::chrono::duration_cast<std::chrono::milliseconds>(kAdim);
+    if (!an) return static_cast<int>(adim.count());
+    const auto kalan = std::chrono::ceil<std::chrono::milliseconds>(*an - simdi);
+    return static_cast<int>(std::clamp(kalan, std::chrono::milliseconds{0}, adim).count());
 }
 
 int SanalYazici::bekleyeniAl() {
@@ -239,7 +288,7 @@ void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti, Ariza ariza) {
         // Held until the sender gives up or we stop.
         while (!b.bitti() && !bekle(baglanti, POLLRDHUP)) {
         }
-        close(baglanti);
+        acikBaglantiKapat(baglanti, false);
         return;
     }
     const int no = ++sonNo_;
@@ -252,25 +301,30 @@ void SanalYazici::baglantiyiIsle(const Baglam& b, int baglanti, Ariza ariza) {
     std::string tampon(parca, '\0');
     // The bytes go to the job file as they come; memory holds only what
     // will be decoded.
-    IsKaydi k{no, 0, 0, {}, {}, ariza};
+    IsKaydi k{no, 0, 0, {}, {}, ariza, {}};
     std::string is;
+    KomutAkisi akis;
     while (!b.bitti()) {
-        if (!bekle(baglanti, POLLIN)) continue;
+        gonder(baglanti, durum_.gidecek(no, b.simdi()));
+        if (!bekle(baglanti, POLLIN, beklemeMs(b))) continue;
         const ssize_t n = recv(baglanti, tampon.data(), tampon.size(), 0);
         if (n <= 0) break;
+        const std::string_view gelen(tampon.data(), static_cast<size_t>(n));
         // After a failed write the job is still read to its end, so that the
         // sender sees a printer that takes everything.
-        if (!binHatasi) binHatasi = (*bin)->Write({tampon.data(), static_cast<size_t>(n)}).hata;
-        k.bayt += static_cast<size_t>(n);
-        if (k.bayt <= kEnCokCozulen) is.append(tampon.data(), static_cast<size_t>(n));
+        if (!binHatasi) binHatasi = (*bin)->Write(gelen).hata;
+        k.bayt += gelen.size();
+        if (k.bayt <= kEnCokCozulen) is.append(gelen);
+        durum_.isle(no, akis.ekle(gelen), b.simdi());
         if (ariza == Ariza::sifirla) break;
         if (yavas) uyu(b, kAdim);
     }
-    if (ariza == Ariza::sifirla) {
-        sifirlayarakKapat(baglanti);
-    } else {
-        close(baglanti);
+    acikBaglantiKapat(baglanti, ariza == Ariza::sifirla);
+    // The record tells what reached paper, so it waits for the printer.
+    while (!b.bitti() && !durum_.bitti(no, b.simdi())) {
+        uyu(b, std::chrono::milliseconds(beklemeMs(b)));
     }
+    k.sayim = durum_.kapat(no);
     if (bin) {
         const Hata kapatma = (*bin)->Close();
         if (!binHatasi) binHatasi = kapatma;

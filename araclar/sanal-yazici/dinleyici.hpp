@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "araclar/sanal-yazici/ariza.hpp"
+#include "araclar/sanal-yazici/durum.hpp"
 #include "temel/baglam.hpp"
 #include "temel/hata.hpp"
 
@@ -29,6 +32,8 @@ Sonuc<Kip> kipOku(const std::string& ad);
 
 // One job kept: "is-NNNN.bin" with its bytes, "is-NNNN.txt" with the
 // listing, and "is-NNNN.png" with the paper when it held raster blocks.
+// Kept once the connection has ended and its print data has left the
+// buffer, or printing has stopped with some of it still there.
 struct IsKaydi {
     int no = 0;
     size_t bayt = 0;
@@ -36,6 +41,7 @@ struct IsKaydi {
     std::vector<std::filesystem::path> dosyalar;
     Hata hata;  // a file that could not be written; the others are kept
     Ariza ariza = Ariza::yok;
+    BaglantiSayimi sayim;
 };
 
 struct Ayarlar {
@@ -47,6 +53,8 @@ struct Ayarlar {
     std::function<void(const IsKaydi&)> isBitti;
     std::function<void(const std::string&)> bildir;
     std::optional<ArizaSecici> ariza;
+    DurumAyari durum;
+    int64_t baskiHizi = 0;  // bytes of print data a second; 0 prints on arrival
 };
 
 class SanalYazici {
@@ -77,6 +85,12 @@ class SanalYazici {
     void yenidenDinle(const Baglam& b);
     // Writes the listing and the paper of a job whose bytes are kept.
     void cozVeKaydet(IsKaydi& k, const std::string& is);
+    // How long a connection waits for its bytes before it looks at the printer again.
+    int beklemeMs(const Baglam& b);
+    // Some other connection's peer has not closed it yet.
+    bool baskaBaglantiAcik();
+    // Closes, with a reset when asked, a connection that was counted open.
+    void acikBaglantiKapat(int baglanti, bool sifirla);
 
     Ayarlar a_;
     int soket_;
@@ -85,6 +99,9 @@ class SanalYazici {
     sockaddr_storage adres_;  // the one bound, for listening again after a refusal
     socklen_t adresBoyu_;
     std::atomic<int> sonNo_;
+    YaziciDurumu durum_;
+    std::mutex acikKilidi_;
+    std::set<int> acikBaglantilar_;
 };
 
 }  // namespace zentrik::sanal

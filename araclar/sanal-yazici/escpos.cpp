@@ -35,7 +35,7 @@ constexpr std::array kKomutlar = {
     Komut{GS, '!', 1, "yazi boyu"},        Komut{GS, 'B', 1, "ters renk"},
     Komut{GS, 'H', 1, "barkod yazisi"},    Komut{GS, 'L', 2, "sol bosluk"},
     Komut{GS, 'W', 2, "basim genisligi"},  Komut{GS, 'h', 1, "barkod yuksekligi"},
-    Komut{GS, 'w', 1, "barkod genisligi"}, Komut{DLE, 0x04, 1, "durum sor"},
+    Komut{GS, 'w', 1, "barkod genisligi"},
 };
 
 std::string adi(char c) {
@@ -83,11 +83,8 @@ class Dokum {
 
 std::string sayi(size_t n) { return std::to_string(n); }
 
-// GS v 0 at `i`, or nothing when the header is not complete.
-std::optional<RasterBlogu> rasterBlogu(std::string_view is, size_t i) {
-    if (is.size() - i < 8 || is[i] != GS || is[i + 1] != 'v' || is[i + 2] != '0') {
-        return std::nullopt;
-    }
+// The GS v 0 block at `i`, whose whole header is in `is`.
+RasterBlogu rasterBlogu(std::string_view is, size_t i) {
     const auto b = [&](size_t k) {
         return static_cast<size_t>(static_cast<unsigned char>(is[i + k]));
     };
@@ -111,55 +108,123 @@ std::string rasterAciklamasi(const RasterBlogu& r) {
 }
 
 // GS V: m, and a feed amount after m 65 or 66.
-size_t kesmeBoyu(std::string_view is, size_t i) {
-    if (is.size() - i < 3) return is.size() - i;
-    const unsigned char m = static_cast<unsigned char>(is[i + 2]);
-    return std::min<size_t>(is.size() - i, (m == 65 || m == 66) ? 4 : 3);
+size_t kesmeBoyu(unsigned char m) { return (m == 65 || m == 66) ? 4 : 3; }
+
+// GS ( x pL pH and the pL + pH * 256 bytes that follow.
+size_t gsParantezBoyu(std::string_view is, size_t i) {
+    return 5 + static_cast<unsigned char>(is[i + 3]) +
+           size_t{static_cast<unsigned char>(is[i + 4])} * 256;
+}
+
+const Komut* komutBul(char onEk, char ad) {
+    const auto k = std::find_if(kKomutlar.begin(), kKomutlar.end(), [&](const Komut& aday) {
+        return aday.onEk == onEk && aday.ad == ad;
+    });
+    return k == kKomutlar.end() ? nullptr : &*k;
+}
+
+// A command after its prefix byte, which is at `i` with at least one byte after it.
+std::optional<Oge> komutOgesi(std::string_view is, size_t i) {
+    const size_t kalan = is.size() - i;
+    const char x = is[i], y = is[i + 1];
+    if (x == GS && y == 'v') {
+        if (kalan < 3) return std::nullopt;
+        if (is[i + 2] != '0') return Oge{OgeTuru::komut, 2};
+        if (kalan < 8) return std::nullopt;
+        const RasterBlogu r = rasterBlogu(is, i);
+        return Oge{OgeTuru::raster, 8 + r.genislikBayt * r.yukseklik};
+    }
+    if (x == GS && y == 'V') {
+        if (kalan < 3) return std::nullopt;
+        return Oge{OgeTuru::kes, kesmeBoyu(static_cast<unsigned char>(is[i + 2]))};
+    }
+    if (x == GS && y == '(') {
+        if (kalan < 5) return std::nullopt;
+        return Oge{is[i + 2] == 'H' ? OgeTuru::gsParantezH : OgeTuru::gsParantez,
+                   gsParantezBoyu(is, i)};
+    }
+    if (x == DLE && y == 0x04) {
+        if (kalan < 3) return std::nullopt;
+        return Oge{OgeTuru::durumSorusu, 3};
+    }
+    const Komut* k = komutBul(x, y);
+    return Oge{OgeTuru::komut, 2 + (k == nullptr ? 0 : static_cast<size_t>(k->parametre))};
+}
+
+std::string komutAciklamasi(std::string_view is, size_t i) {
+    std::string a = adi(is[i]) + " " + adi(is[i + 1]);
+    if (const Komut* k = komutBul(is[i], is[i + 1])) a += std::string(" ") + k->aciklama;
+    return a;
+}
+
+std::string gsParantezAciklamasi(std::string_view is, size_t i, size_t boy) {
+    const std::string basi = "GS ( " + adi(is[i + 2]);
+    const size_t tam = gsParantezBoyu(is, i);
+    // fn 48: the id the printer sends back once everything before it is printed.
+    if (is[i + 2] == 'H' && tam == 11 && boy == tam && is[i + 5] == '0' && is[i + 6] == '0') {
+        return basi + " islem kimligi " + tirnakla(is.substr(i + 7, 4));
+    }
+    return basi + ", " + sayi(tam - 5) + " bayt parametre";
 }
 
 }  // namespace
+
+std::optional<Oge> ogeAyir(std::string_view is, size_t i) {
+    const char x = is[i];
+    if (x == LF) return Oge{OgeTuru::satirSonu, 1};
+    if (komutBasi(x)) {
+        if (is.size() - i < 2) return std::nullopt;
+        return komutOgesi(is, i);
+    }
+    const bool metin = yazilabilir(x);
+    size_t son = i + 1;
+    while (son < is.size() && yazilabilir(is[son]) == metin && !komutBasi(is[son])) ++son;
+    return Oge{metin ? OgeTuru::metin : OgeTuru::baytlar, son - i};
+}
 
 IsCozumu escposCoz(std::string_view is) {
     IsCozumu c;
     Dokum d(is);
     size_t i = 0;
     while (i < is.size()) {
-        const char x = is[i];
-        if (std::optional<RasterBlogu> r = rasterBlogu(is, i)) {
-            d.satir(i, 8, rasterAciklamasi(*r));
-            c.bloklar.push_back(*r);
-            i += 8 + r->veri.size();
-            continue;
+        const std::optional<Oge> o = ogeAyir(is, i);
+        if (!o) {
+            d.satir(i, is.size() - i, sayi(is.size() - i) + " bayt, yarim komut");
+            break;
         }
-        if (x == GS && i + 1 < is.size() && is[i + 1] == 'V') {
-            const size_t boy = kesmeBoyu(is, i);
-            d.satir(i, boy, "GS V kes");
-            i += boy;
-            continue;
+        const size_t boy = std::min(o->boy, is.size() - i);
+        switch (o->tur) {
+            case OgeTuru::raster: {
+                const RasterBlogu r = rasterBlogu(is, i);
+                d.satir(i, 8, rasterAciklamasi(r));
+                c.bloklar.push_back(r);
+                break;
+            }
+            case OgeTuru::kes:
+                d.satir(i, boy, "GS V kes");
+                break;
+            case OgeTuru::satirSonu:
+                d.satir(i, 1, "LF");
+                break;
+            case OgeTuru::gsParantezH:
+            case OgeTuru::gsParantez:
+                d.satir(i, boy, gsParantezAciklamasi(is, i, boy));
+                break;
+            case OgeTuru::komut:
+                d.satir(i, boy, komutAciklamasi(is, i));
+                break;
+            case OgeTuru::durumSorusu:
+                d.satir(i, boy,
+                        "DLE EOT " + sayi(static_cast<unsigned char>(is[i + 2])) + " durum sor");
+                break;
+            case OgeTuru::metin:
+                d.satir(i, boy, tirnakla(is.substr(i, boy)));
+                break;
+            case OgeTuru::baytlar:
+                d.satir(i, boy, sayi(boy) + " bayt");
+                break;
         }
-        if (x == LF) {
-            d.satir(i, 1, "LF");
-            ++i;
-            continue;
-        }
-        if (komutBasi(x) && x != LF && i + 1 < is.size()) {
-            const auto k = std::find_if(kKomutlar.begin(), kKomutlar.end(), [&](const Komut& aday) {
-                return aday.onEk == x && aday.ad == is[i + 1];
-            });
-            const size_t boy = std::min<size_t>(
-                is.size() - i, 2 + (k == kKomutlar.end() ? 0 : static_cast<size_t>(k->parametre)));
-            std::string aciklama = adi(x) + " " + adi(is[i + 1]);
-            if (k != kKomutlar.end()) aciklama += std::string(" ") + k->aciklama;
-            d.satir(i, boy, aciklama);
-            i += boy;
-            continue;
-        }
-        // A run of printable text, or of other bytes, up to the next command.
-        const bool metin = yazilabilir(x);
-        size_t son = i + 1;
-        while (son < is.size() && yazilabilir(is[son]) == metin && !komutBasi(is[son])) ++son;
-        d.satir(i, son - i, metin ? tirnakla(is.substr(i, son - i)) : sayi(son - i) + " bayt");
-        i = son;
+        i += boy;
     }
     c.dokum = d.al();
     return c;

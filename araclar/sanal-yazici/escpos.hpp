@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,31 @@ struct IsCozumu {
 
 // The blocks point into `is`, which must outlive the result.
 IsCozumu escposCoz(std::string_view is);
+
+// What the printer's command reader takes as one piece at a command
+// boundary. Everything but the two queries goes to the print buffer.
+enum class OgeTuru {
+    raster,       // GS v 0 with its image
+    kes,          // GS V
+    satirSonu,    // LF
+    komut,        // another command with its parameters
+    durumSorusu,  // DLE EOT n, answered at once
+    gsParantezH,  // GS ( H pL pH ..., taken in buffer order
+    gsParantez,   // another GS ( x pL pH ...
+    metin,        // a run of printable text
+    baytlar,      // a run of other bytes
+};
+
+struct Oge {
+    OgeTuru tur = OgeTuru::baytlar;
+    // The whole piece, which may reach past the bytes at hand (an image
+    // still arriving); a run ends where the bytes at hand end.
+    size_t boy = 0;
+};
+
+// The piece that begins at `is[i]`, or nothing while `is` ends inside what
+// tells its length (a command's first bytes, a raster header, GS ( pL pH).
+std::optional<Oge> ogeAyir(std::string_view is, size_t i);
 
 // The paper: white, with a black pixel for every set bit, blocks stacked in
 // order and as wide as the widest. Row by row, 0 black and 255 white.

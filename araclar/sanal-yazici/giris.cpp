@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
         static_cast<void>(cikti->Write(satir + "\n"));
     };
 
-    std::string adres, dizin, kip, arizalar, adresDosyasi, kayitDosyasi;
-    int64_t hiz = 0, tohum = 0;
+    std::string adres, dizin, kip, arizalar, adresDosyasi, kayitDosyasi, durum;
+    int64_t hiz = 0, tohum = 0, baskiHizi = 0;
     BayrakKumesi bayraklar("sanal-yazici", *cikti);
     bayraklar.metin(&adres, "adres", "127.0.0.1:9100", "dinlenen geri donus adresi ve port");
     bayraklar.metin(&dizin, "dizin", "sanal-yazici-isleri", "islerin yazildigi dizin");
@@ -32,6 +32,11 @@ int main(int argc, char** argv) {
         &arizalar, "ariza", "",
         "baglantilara verilen arizalarin oranlari: reddet=0.01,sifirla=0.01,yavas=0.01");
     bayraklar.tamsayi(&tohum, "tohum", 1, "arizalari ceken sayi ureticinin tohumu");
+    bayraklar.metin(&durum, "durum", "",
+                    "yazicinin durumu, virgulle: kagit-yok, kagit-biter=BAYT, kapak-acik, "
+                    "cevrimdisi, kesici-hatasi, sessiz, onaysiz, tek-istemci; bos: hazir");
+    bayraklar.tamsayi(&baskiHizi, "baski-hizi", 0,
+                      "saniyede basilan baski verisi (bayt); 0: geldigi anda basilir");
     bayraklar.metin(&adresDosyasi, "adres-dosyasi", "",
                     "dinlemeye baslayinca adresin (127.0.0.1:PORT) yazildigi dosya");
     bayraklar.metin(&kayitDosyasi, "kayit-dosyasi", "",
@@ -51,10 +56,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const Sonuc<sanal::DurumAyari> durumAyari = sanal::durumAyariOku(durum);
+    if (!durumAyari) {
+        yaz("sanal-yazici: -durum: " + durumAyari.error().metin());
+        return 2;
+    }
+    if (baskiHizi < 0) {
+        yaz("sanal-yazici: -baski-hizi 0 ya da daha buyuk olmali");
+        return 2;
+    }
+
     const Baglam b = Baglam::kok();
     const YakalananBildirimler bildirimler = bildirimleriYakala(b, "sanal-yazici");
     if (bildirimler.eksik) yaz("sanal-yazici: " + bildirimler.eksik.metin());
-    sanal::Ayarlar a{adres, dizin, *k, hiz, {}, yaz, {}};
+    sanal::Ayarlar a{adres, dizin, *k, hiz, {}, yaz, {}, *durumAyari, baskiHizi};
     if (!arizalar.empty()) a.ariza = std::move(*secici);
     // Connections end on threads of their own; each line goes whole.
     std::mutex kayitKilidi;
@@ -62,6 +77,10 @@ int main(int argc, char** argv) {
         std::string satir = "is " + std::to_string(is.no) + ": " + std::to_string(is.bayt) +
                             " bayt, " + std::to_string(is.rasterBlogu) + " raster blogu";
         if (is.ariza != sanal::Ariza::yok) satir += ", ariza: " + std::string(arizaAdi(is.ariza));
+        if (is.sayim.basilmayan != 0) {
+            satir += ", " + std::to_string(is.sayim.basilmayan) + " bayt basilmadi";
+        }
+        for (const auto& s : is.sayim.sorgular) satir += "\n  sorgu: " + s;
         for (const auto& d : is.dosyalar) satir += "\n  " + d.string();
         if (is.hata) satir += "\n  hata: " + is.hata.metin();
         yaz(satir);
@@ -83,7 +102,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    yaz("sanal-yazici " + (*yazici)->adres() + " adresinde (" + kip + "); isler: " + dizin);
+    yaz("sanal-yazici " + (*yazici)->adres() + " adresinde (" + kip +
+        (durum.empty() ? "" : ", " + durum) + "); isler: " + dizin);
     (*yazici)->calistir(b);
     return 0;
 }

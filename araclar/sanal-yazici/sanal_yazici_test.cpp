@@ -1,7 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <png.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -22,8 +28,10 @@ using namespace std::chrono_literals;
 // A running virtual printer on 127.0.0.1 with a free port, in a fresh directory.
 class CalisanYazici {
   public:
-    explicit CalisanYazici(Kip kip, int64_t hiz = 2048, const std::string& arizalar = "") {
-        Ayarlar a{"127.0.0.1:0", dizin_.yol(), kip, hiz, {}, {}, {}};
+    explicit CalisanYazici(Kip kip, int64_t hiz = 2048, const std::string& arizalar = "",
+                           const std::string& durum = "", int64_t baskiHizi = 0) {
+        Ayarlar a{"127.0.0.1:0", dizin_.yol(), kip, hiz, {}, {}, {}, durumAyariOku(durum).value(),
+                  baskiHizi};
         if (!arizalar.empty()) a.ariza = ArizaSecici::olustur(arizalar, 1).value();
         a.isBitti = [this](const IsKaydi& k) {
             const std::lock_guard kilit(mu_);
@@ -61,6 +69,57 @@ class CalisanYazici {
     std::mutex mu_;
     std::condition_variable cv_;
     std::vector<IsKaydi> isler_;
+};
+
+// A printer's client that reads what comes back, as the agent would.
+class Istemci {
+  public:
+    explicit Istemci(uint16_t port) : s_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(s_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+            throw std::runtime_error("baglanilamadi");
+        }
+    }
+    ~Istemci() { kapat(); }
+    Istemci(const Istemci&) = delete;
+    Istemci& operator=(const Istemci&) = delete;
+
+    void gonder(const std::string& b) {
+        ASSERT_EQ(send(s_, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size()));
+    }
+    // What comes back within `sure`, stopping early once `en` bytes are here
+    // or the printer has closed or reset the connection.
+    std::string oku(size_t en, std::chrono::milliseconds sure) {
+        std::string gelen;
+        const auto son = std::chrono::steady_clock::now() + sure;
+        while (gelen.size() < en) {
+            const auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(
+                son - std::chrono::steady_clock::now());
+            pollfd p{s_, POLLIN, 0};
+            if (kalan.count() <= 0 || poll(&p, 1, static_cast<int>(kalan.count())) <= 0) break;
+            char b[64];
+            const ssize_t n = recv(s_, b, sizeof b, 0);
+            if (n <= 0) {
+                kapandi_ = n == 0 ? "kapandi" : std::strerror(errno);
+                break;
+            }
+            gelen.append(b, static_cast<size_t>(n));
+        }
+        return gelen;
+    }
+    // How the printer ended the connection: "", "kapandi" or the error's text.
+    const std::string& kapandi() const { return kapandi_; }
+    void kapat() {
+        if (s_ >= 0) close(s_);
+        s_ = -1;
+    }
+
+  private:
+    int s_;
+    std::string kapandi_;
 };
 
 std::string dosyaIcerigi(const std::string& yol) { return dosyaOku(yol).value_or(""); }
@@ -159,11 +218,93 @@ TEST(SanalYazici, KipBuyutmesiVeEksikBlok) {
     EXPECT_EQ(k->pikseller, beklenen);
 }
 
+// The commands the printer answers have lines of their own; a command cut
+// off by the end of the job shows as what is left of it.
+TEST(SanalYazici, SorguKomutlariDokumde) {
+    const std::string is = baytlar({0x10, 0x04, 0x02, 0x1d, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30}) +
+                           "a" + baytlar({0x01}) + "cd" +
+                           baytlar({0x1d, 0x28, 0x45, 0x03, 0x00, 0x01, 0x02, 0x03}) +
+                           baytlar({0x1d, 0x76, 0x30, 0x00, 0x01});
+    EXPECT_EQ(escposCoz(is).dokum,
+              "0000000  10 04 02                    DLE EOT 2 durum sor\n"
+              "0000003  1d 28 48 06 00 30 30 61 ... GS ( H islem kimligi \"a\\x01cd\"\n"
+              "0000014  1d 28 45 03 00 01 02 03     GS ( E, 3 bayt parametre\n"
+              "0000022  1d 76 30 00 01              5 bayt, yarim komut\n");
+}
+
 TEST(SanalYazici, CokBuyukKagitCizilmez) {
     const std::string is = rasterBasligi(3, 65535, 65535);
     const Sonuc<Kagit> k = kagitCiz(escposCoz(is).bloklar);
     ASSERT_FALSE(k.has_value());
     EXPECT_EQ(k.error().metin(), "kagit cizilemeyecek kadar buyuk: 1048560 x 131070 nokta");
+}
+
+std::string islemKimligi(const std::string& k) {
+    return baytlar({0x1d, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30}) + k;
+}
+
+std::string onayYaniti(const std::string& k) { return baytlar({0x37, 0x22}) + k + '\0'; }
+
+// Queries are answered at command boundaries only, never inside an image;
+// GS ( H once what is before it is printed; the paper ends after 30 bytes
+// of print data, and the record tells what reached it.
+TEST(SanalYazici, SorgularaYaziciGibiYanitVerir) {
+    const std::string sorgu1 = baytlar({0x10, 0x04, 0x01}), sorgu4 = baytlar({0x10, 0x04, 0x04});
+    // 2 + 8 + 16 bytes of print data, the image holding what looks like two queries.
+    const std::string resim =
+        "\x1b@" + rasterBasligi(0, 1, 16) + sorgu1 + islemKimligi("resm") + "xx";
+    const std::string ikinci = std::string(10, 'x') + islemKimligi("3333") + sorgu4;
+    CalisanYazici y(Kip::oku, 2048, "", "kagit-biter=30");
+    Istemci c(y.port());
+    c.gonder(sorgu1 + sorgu4);
+    EXPECT_EQ(c.oku(2, 5s), baytlar({0x12, 0x12}));
+    c.gonder(resim + islemKimligi("wxyz"));
+    EXPECT_EQ(c.oku(7, 5s), onayYaniti("wxyz"));
+    c.gonder(ikinci);
+    EXPECT_EQ(c.oku(2, 500ms), "\x72");
+    c.kapat();
+
+    const std::optional<IsKaydi> k = y.ilkIs();
+    ASSERT_TRUE(k.has_value());
+    const std::string hepsi = sorgu1 + sorgu4 + resim + islemKimligi("wxyz") + ikinci;
+    EXPECT_EQ(k->bayt, hepsi.size());
+    EXPECT_TRUE(dosyaIcerigi(y.yol("is-0001.bin")) == hepsi);
+    EXPECT_EQ(k->sayim.basilan, 30u);
+    EXPECT_EQ(k->sayim.basilmayan, 6u);
+    EXPECT_EQ(k->sayim.sorgular, (std::vector<std::string>{"DLE EOT 1", "DLE EOT 4", "GS ( H wxyz",
+                                                           "GS ( H 3333", "DLE EOT 4"}));
+}
+
+// At 20000 bytes a second, 4000 bytes take 200 ms to print.
+TEST(SanalYazici, OnayBaskiHizindaGelir) {
+    CalisanYazici y(Kip::oku, 2048, "", "", 20000);
+    Istemci c(y.port());
+    const auto bas = std::chrono::steady_clock::now();
+    c.gonder(std::string(4000, 'x') + islemKimligi("abcd"));
+    EXPECT_EQ(c.oku(7, 5s), onayYaniti("abcd"));
+    const auto gecen = std::chrono::steady_clock::now() - bas;
+    EXPECT_GE(gecen, 200ms);
+    EXPECT_LT(gecen, 2s);
+}
+
+// A second connection while one is open is reset; the open one carries on,
+// and once it has ended the next one is served.
+TEST(SanalYazici, TekIstemciyeHizmetEder) {
+    const std::string sorgu = baytlar({0x10, 0x04, 0x01});
+    CalisanYazici y(Kip::oku, 2048, "", "tek-istemci");
+    Istemci ilk(y.port());
+    ilk.gonder(sorgu);
+    EXPECT_EQ(ilk.oku(1, 5s), "\x12");
+    Istemci ikinci(y.port());
+    EXPECT_EQ(ikinci.oku(1, 5s), "");
+    EXPECT_EQ(ikinci.kapandi(), std::strerror(ECONNRESET));
+    ilk.gonder(sorgu);
+    EXPECT_EQ(ilk.oku(1, 5s), "\x12");
+    ilk.kapat();
+    ASSERT_TRUE(y.ilkIs().has_value());
+    Istemci ucuncu(y.port());
+    ucuncu.gonder(sorgu);
+    EXPECT_EQ(ucuncu.oku(1, 5s), "\x12");
 }
 
 TEST(SanalYazici, ReddetmeKipindeBaglantiReddedilir) {
@@ -227,14 +368,22 @@ TEST(SanalYaziciArizasi, SifirlananIsBasarisizOlur) {
 
 // Each connection is one line of JSON, its texts escaped.
 TEST(SanalYazici, BaglantiSatiri) {
-    const IsKaydi tam{3, 300, 2, {"d/is-0003.bin", "d/is-0003.png"}, {}, Ariza::yok};
-    EXPECT_EQ(baglantiSatiri(tam), R"({"no":3,"bayt":300,"rasterBlogu":2,"ariza":"yok",)"
-                                   R"("dosyalar":["d/is-0003.bin","d/is-0003.png"],"hata":""})"
-                                   "\n");
-    const IsKaydi sifirlanan{4, 1, 0, {}, Hata("d/\"is\": yazilamadi"), Ariza::sifirla};
+    const IsKaydi tam{3,
+                      300,
+                      2,
+                      {"d/is-0003.bin", "d/is-0003.png"},
+                      {},
+                      Ariza::yok,
+                      {280, 6, {"DLE EOT 1", "GS ( H a\"\\x01"}}};
+    EXPECT_EQ(baglantiSatiri(tam),
+              R"({"no":3,"bayt":300,"rasterBlogu":2,"ariza":"yok","basilan":280,"basilmayan":6,)"
+              R"("sorgular":["DLE EOT 1","GS ( H a\"\\x01"],)"
+              R"("dosyalar":["d/is-0003.bin","d/is-0003.png"],"hata":""})"
+              "\n");
+    const IsKaydi sifirlanan{4, 1, 0, {}, Hata("d/\"is\": yazilamadi"), Ariza::sifirla, {}};
     EXPECT_EQ(baglantiSatiri(sifirlanan),
-              R"({"no":4,"bayt":1,"rasterBlogu":0,"ariza":"sifirla","dosyalar":[],)"
-              R"("hata":"d/\"is\": yazilamadi"})"
+              R"({"no":4,"bayt":1,"rasterBlogu":0,"ariza":"sifirla","basilan":0,"basilmayan":0,)"
+              R"("sorgular":[],"dosyalar":[],"hata":"d/\"is\": yazilamadi"})"
               "\n");
 }
 
@@ -254,7 +403,7 @@ TEST(SanalYaziciArizasi, ReddetmeBirSureSurer) {
 
 TEST(SanalYaziciArizasi, ReddetmedenOnceGelenlerBasilir) {
     const test::GeciciDizin dizin;
-    Ayarlar a{"127.0.0.1:0", dizin.yol(), Kip::oku, 2048, {}, {}, {}};
+    Ayarlar a{"127.0.0.1:0", dizin.yol(), Kip::oku, 2048, {}, {}, {}, {}, 0};
     a.ariza = ArizaSecici::olustur("reddet=1", 1).value();
     std::unique_ptr<SanalYazici> y = SanalYazici::ac(std::move(a)).value();
     const TcpAdresi hedef{"127.0.0.1", y->port(), std::to_string(y->port())};
@@ -287,14 +436,15 @@ TEST(SanalYaziciArizasi, YavasOkunanIsTamGelir) {
 TEST(SanalYazici, YalnizcaGeriDonusAdresi) {
     const test::GeciciDizin dizin;
     for (const char* adres : {"0.0.0.0:0", "192.0.2.1:9100", "[::]:0", "yazici:9100"}) {
-        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}});
+        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}, {}, 0});
         ASSERT_FALSE(y.has_value()) << adres;
         EXPECT_EQ(y.error().metin(), std::string("yalnizca geri donus adresi dinlenir (127.0.0.1, "
                                                  "::1): \"") +
                                          adres + "\"");
     }
     for (const char* adres : {"localhost:0", "[::1]:0", "127.0.0.2:0"}) {
-        EXPECT_TRUE(SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}}).has_value())
+        EXPECT_TRUE(
+            SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}, {}, 0}).has_value())
             << adres;
     }
 }
@@ -303,12 +453,12 @@ TEST(SanalYazici, AdresHostPortBiciminde) {
     const test::GeciciDizin dizin;
     for (const char* adres : {"127.0.0.1", "::1:9100", "[::1]9100", "127.0.0.1:", "127.0.0.1:x",
                               "127.0.0.1:65536", "127.0.0.1:-1"}) {
-        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}});
+        const auto y = SanalYazici::ac({adres, dizin.yol(), Kip::oku, 0, {}, {}, {}, {}, 0});
         ASSERT_FALSE(y.has_value()) << adres;
         EXPECT_EQ(y.error().metin(),
                   std::string("adres host:port biciminde olmali: \"") + adres + "\"");
     }
-    const auto y = SanalYazici::ac({"[::1]:0", dizin.yol(), Kip::oku, 0, {}, {}, {}});
+    const auto y = SanalYazici::ac({"[::1]:0", dizin.yol(), Kip::oku, 0, {}, {}, {}, {}, 0});
     ASSERT_TRUE(y.has_value());
     EXPECT_EQ((*y)->adres(), "[::1]:" + std::to_string((*y)->port()));
 }

@@ -17,6 +17,16 @@ constexpr auto ajanSiniri = 60s;
 // Making a Wine prefix takes some seconds, many more on a busy machine.
 constexpr auto onekSiniri = 300s;
 
+// Debian's libfaketime, in the folder of the machine's architecture.
+Sonuc<std::string> faketimeKitapligi() {
+    std::error_code e;
+    for (const auto& d : std::filesystem::directory_iterator("/usr/lib", e)) {
+        const std::filesystem::path yol = d.path() / "faketime" / "libfaketime.so.1";
+        if (std::filesystem::exists(yol, e)) return yol.string();
+    }
+    return hataDon(Hata("libfaketime bulunamadi (faketime paketi: scripts/paketleri-kur)"));
+}
+
 }  // namespace
 
 Hata AjanSureci::wineOnekiHazirla() {
@@ -28,16 +38,22 @@ Hata AjanSureci::wineOnekiHazirla() {
     return {};
 }
 
-Hata AjanSureci::baslat(const std::vector<std::string>& ekler) {
+Hata AjanSureci::baslat(const std::vector<std::string>& ekler, const std::string& duvarKaymasi) {
     std::vector<std::string> arg = a_.ajanKomutu;
     arg.insert(arg.end(), ekler.begin(), ekler.end());
     cikti_ = a_.dizin + "/ajan-cikti-" + std::to_string(++baslatma_) + ".txt";
     std::filesystem::create_directories(a_.dizin + "/ev");
-    surec_.emplace(DENE(test::Surec::baslat(
-        arg,
-        test::ortamIle({"ZENTRIK_AYAR_DIZINI=" + a_.dizin + "/ayar",
-                        "XDG_CONFIG_HOME=" + a_.dizin + "/xdg", "HOME=" + a_.dizin + "/ev"}),
-        cikti_)));
+    std::vector<std::string> ortam = {"ZENTRIK_AYAR_DIZINI=" + a_.dizin + "/ayar",
+                                      "XDG_CONFIG_HOME=" + a_.dizin + "/xdg",
+                                      "HOME=" + a_.dizin + "/ev"};
+    if (!duvarKaymasi.empty()) {
+        // Preloaded rather than through the faketime program, so that the
+        // process killed is the agent itself.
+        const std::string kitaplik = DENE(faketimeKitapligi());
+        ortam.insert(ortam.end(), {"LD_PRELOAD=" + kitaplik, "FAKETIME=" + duvarKaymasi,
+                                   "FAKETIME_DONT_FAKE_MONOTONIC=1"});
+    }
+    surec_.emplace(DENE(test::Surec::baslat(arg, test::ortamIle(ortam), cikti_)));
     return {};
 }
 

@@ -20,7 +20,10 @@ class AjanSureci {
     // Under Wine: makes the prefix, so no start's time limit includes that.
     Hata wineOnekiHazirla();
     // A new process with its own output file; `ekler` go after the command.
-    Hata baslat(const std::vector<std::string>& ekler);
+    // A `duvarKaymasi` in libfaketime's form ("+3d", "-30d") moves the
+    // Linux agent's wall clock, not its monotonic one, as a clock set wrong
+    // on the machine would.
+    Hata baslat(const std::vector<std::string>& ekler, const std::string& duvarKaymasi = "");
     // The id it was paired under, from its settings file; empty before that.
     std::string ajanId() const;
 

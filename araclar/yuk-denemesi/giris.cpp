@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     const auto cikti = standartCikti();
     int64_t isSayisi = 0, fisSatiri = 0, tohum = 0, bosta = 0, oldurme = 0;
     std::string tur, windows, dizin;
-    bool arizasiz = false, yenidenBaslat = false;
+    bool arizasiz = false, yenidenBaslat = false, yaziciDurumlari = false;
     BayrakKumesi b("yuk-denemesi", *cikti);
     b.tamsayi(&isSayisi, "is", 10000, "verilecek is sayisi");
     b.metin(&tur, "tur", "karisik", "karisik, ham ya da fis");
@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
                 "ajan SIGKILL ile oldurulup yeniden baslatilir: baski ile onayi arasinda, yavas "
                 "yaziciya baski sirasinda ve rastgele anlarda");
     b.tamsayi(&oldurme, "oldurme", 120, "-yeniden-baslat ile islere yayilan oldurme sayisi");
+    b.mantiksal(&yaziciDurumlari, "yazici-durumlari", false,
+                "her 16. is kagidi biten, kapagi acik ya da hic yanit vermeyen bir yaziciya giden "
+                "bir fis olur; bunlarda basildi, kagida tam cikti demektir");
     b.tamsayi(&bosta, "bosta", 0, "is vermeden ajani bu kadar saniye bosta olcer");
     b.metin(&windows, "windows", "", "Linux ajani yerine Wine altinda calisacak Windows exe'si");
     b.metin(&dizin, "dizin", "", "calisma dizini (bos: gecici bir dizin, basarida silinir)");
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
     a.yenidenBaslat = yenidenBaslat;
     a.oldurmeSayisi = static_cast<int>(oldurme);
     a.bostaSaniye = bosta;
+    a.yaziciDurumlari = yaziciDurumlari;
     const bool geciciDizin = dizin.empty();
     if (geciciDizin) {
         char sablon[] = "/tmp/yuk-denemesi.XXXXXX";

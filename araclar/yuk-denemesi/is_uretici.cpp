@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "araclar/sanal-yazici/komut_akisi.hpp"
 #include "temel/metin.hpp"
 
 namespace zentrik::yuk {
@@ -88,8 +89,11 @@ std::optional<Baski> baskiCoz(std::string_view bayt,
     const int n = static_cast<int>(*no);
     const IsTanimi is = isTanimi(n);
     // A raw job goes out unchanged; a receipt is drawn here and there, but
-    // its last step is its end mark, and TCP keeps the order.
-    const bool tam = is.bicim == "HAM" ? bayt == is.govde : bayt.ends_with(sonIsareti(n));
+    // its last step is its end mark, and TCP keeps the order. The agent may
+    // ask a receipt printer about it before and after: those commands are
+    // no print data.
+    const bool tam =
+        is.bicim == "HAM" ? bayt == is.govde : sanal::baskiVerisi(bayt).ends_with(sonIsareti(n));
     return Baski{n, tam};
 }
 

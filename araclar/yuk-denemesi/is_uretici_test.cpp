@@ -63,6 +63,22 @@ TEST(IsUretici, FisinSonuIsaretiyleTamdir) {
     EXPECT_EQ(baskiCoz(basilan, isi)->no, 12);
     EXPECT_TRUE(baskiCoz(basilan, isi)->tam);
     EXPECT_FALSE(baskiCoz(basilan.substr(0, basilan.size() - 3), isi)->tam);
+    // Asked about before and after: DLE EOT and GS ( H fn 48 are no print data.
+    const std::string resimli = std::string("\x1b@ZSOAK-BAS 12;") +
+                                std::string("\x1dv0\x00\x01\x00\x01\x00\xff", 9) + "ZSOAK-SON 12;";
+    const std::string sorulu = std::string("\x10\x04\x01", 3) + resimli +
+                               std::string("\x1d\x28\x48\x06\x00\x30\x30", 7) + "abcd" +
+                               std::string("\x10\x04\x04", 3);
+    EXPECT_TRUE(baskiCoz(sorulu, isi)->tam);
+    EXPECT_FALSE(baskiCoz(sorulu + "x", isi)->tam);
+}
+
+// A raw job that does not speak ESC/POS is whole only byte for byte: an
+// office printer gets nothing its job did not hold.
+TEST(IsUretici, HamIsteSorguTamSayilmaz) {
+    const auto isi = [](int no) { return tohum9(Karisim::ham, no); };
+    const std::string govde = isi(5).govde;
+    EXPECT_FALSE(baskiCoz(std::string("\x10\x04\x01", 3) + govde, isi)->tam);
 }
 
 }  // namespace

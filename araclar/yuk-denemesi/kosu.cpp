@@ -12,6 +12,7 @@
 #include "araclar/yuk-denemesi/ajan_sureci.hpp"
 #include "araclar/yuk-denemesi/olcum.hpp"
 #include "araclar/yuk-denemesi/siniflandirma.hpp"
+#include "araclar/yuk-denemesi/yazici_durumlari.hpp"
 #include "temel/json_agac.hpp"
 #include "testler/ortak/duzenek.hpp"
 
@@ -67,6 +68,11 @@ constexpr int64_t hepsiniDusur = 1'000'000;
 // every minute, so that endpoint's faults come up too. Idle, it runs as it
 // does in a shop: with its defaults.
 const std::vector<std::string> yukluAjan = {"-bekle", "5", "-yazici-bildirim-dk", "1"};
+// The wall clock of each restart in turn: three days ahead (the journal's
+// entries a weekend old), the machine's own (entries three days ahead of
+// it), a month behind (entries a month ahead), the machine's own (a month
+// old). Not under Wine, where the preloaded clock does not reach the program.
+const std::vector<std::string> duvarKaymalari = {"+3d", "", "-30d", ""};
 
 double ms(DuvarSaati::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -184,6 +190,7 @@ class Kosu {
     }
 
     IsTanimi isTanimi(int no) const {
+        if (durumluIsler_.contains(no)) return isUret(no, a_.tohum, Karisim::fis, a_.fisSatiri);
         return yavasIsler_.contains(no) ? hamIs(no, yavasIsBoyutu)
                                         : isUret(no, a_.tohum, a_.karisim, a_.fisSatiri);
     }
@@ -211,6 +218,9 @@ class Kosu {
     // Each report prints its figures and gives whether its goals were met.
     bool bostaRaporu();
     bool islerRaporu(const Toplanan& t);
+    // The jobs to the printers out of paper, open or silent.
+    bool durumluRaporu(const std::vector<std::optional<test::IsSonucu>>& sonuclar,
+                       const std::vector<IsSinifi>& siniflar);
     bool olcumRaporu();
     bool sonRapor(const Toplanan& t);
     std::string arizaMetni(const Toplanan& t) const;
@@ -222,6 +232,10 @@ class Kosu {
     std::optional<SanalYazici> yazici_;
     // Only when the agent is killed: where jobs are cut in the middle.
     std::optional<SanalYazici> yavasYazici_;
+    // Only when asked for: printers out of paper, open or silent, and the
+    // jobs sent to them.
+    std::optional<DurumluYazicilar> durumlu_;
+    std::set<int> durumluIsler_;
     AjanSureci ajan_;
     std::string ajanId_;
     // Job number - 1 -> service id and when it was queued.
@@ -233,6 +247,7 @@ class Kosu {
     // instead of coming after the agent has done them all.
     size_t besleSiniri_ = 0;
     std::vector<Oldurme> oldurmeler_;
+    std::map<std::string, int> kaymalar_;  // restarts by their wall-clock shift
     SurecOlcumu bas_, isinma_, son_;
     std::vector<int64_t> rssYolu_;
     Monoton::time_point basAn_, sonAn_;
@@ -253,6 +268,7 @@ Hata Kosu::hazirla() {
         fs::create_directories(dizin);
         yavasYazici_.emplace(DENE(SanalYazici::baslat(dizin, "yavas", yavasHiz)));
     }
+    if (a_.yaziciDurumlari) durumlu_.emplace(DENE(DurumluYazicilar::baslat(a_.dizin)));
     const std::string kod = DENE(sunucu_->yonetim().kod());
     std::vector<std::string> ajanEk = {"-sunucu", sunucu_->adres(), "-kod", kod};
     if (a_.bostaSaniye == 0) ajanEk.insert(ajanEk.end(), yukluAjan.begin(), yukluAjan.end());
@@ -283,9 +299,12 @@ Hata Kosu::islenenleriOku() {
 Hata Kosu::isEkle(bool yavas) {
     const int no = static_cast<int>(isler_.size()) + 1;
     if (yavas) yavasIsler_.insert(no);
+    const std::optional<std::string> durumlu =
+        durumlu_ && !yavas ? durumlu_->hedef(no) : std::nullopt;
+    if (durumlu) durumluIsler_.insert(no);
     const IsTanimi is = isTanimi(no);
     const auto an = DuvarSaati::now();
-    const std::string hedef = (yavas ? yavasYazici_ : yazici_)->hedef();
+    const std::string hedef = durumlu ? *durumlu : (yavas ? yavasYazici_ : yazici_)->hedef();
     isler_.emplace_back(DENE(sunucu_->yonetim().isEkle(ajanId_, hedef, is.bicim, is.govde)), an);
     return {};
 }
@@ -374,7 +393,10 @@ Hata Kosu::oldurerekVer() {
         DENE(payinaKadar(k));
         besleSiniri_ = pay(k + 1);
         DENE(oldur(sira[(k - 1) % 3], u));
-        DENE(ajan_.baslat(yukluAjan));
+        const std::string kayma =
+            a_.wine ? "" : duvarKaymalari[static_cast<size_t>(k - 1) % duvarKaymalari.size()];
+        if (!kayma.empty()) ++kaymalar_[kayma];
+        DENE(ajan_.baslat(yukluAjan, kayma));
     }
     return payinaKadar(a_.oldurmeSayisi + 1);
 }
@@ -436,6 +458,12 @@ Sonuc<std::vector<Baglanti>> Kosu::yazicilariOku() const {
         if (!y->has_value()) continue;
         for (auto& g : DENE(baglantilariOku(**y, tanim))) hepsi.push_back(std::move(g.second));
     }
+    // Their copies are what reached paper.
+    if (durumlu_) {
+        for (const KagitKopyasi& k : DENE(durumlu_->kopyalar(tanim))) {
+            hepsi.push_back({k.baski, "yok", k.an});
+        }
+    }
     return hepsi;
 }
 
@@ -445,6 +473,7 @@ Sonuc<Toplanan> Kosu::topla() {
     // The killed agents' last bytes still on their way to the printers.
     const auto bitti = [&]() -> Sonuc<bool> {
         if (!DENE(yaziciBitirdi(*yazici_))) return false;
+        if (durumlu_ && !DENE(durumlu_->bitti())) return false;
         return !yavasYazici_ || DENE(yaziciBitirdi(*yavasYazici_));
     };
     t.yazicilarBitti = DENE(bekle(bitti, anSiniri));
@@ -542,6 +571,11 @@ bool Kosu::islerRaporu(const Toplanan& t) {
                                            "ilk baytlar yaziciya vardiktan sonra") +
                                        ", rastgele " +
                                        std::to_string(o.turler.at(OldurmeTuru::rastgele).first));
+        std::string kaymalar;
+        for (const auto& [kayma, n] : kaymalar_) {
+            kaymalar += (kaymalar.empty() ? "" : ", ") + kayma + " " + std::to_string(n);
+        }
+        satir("duvar saati kaydirilarak baslatma", kaymalar.empty() ? "yok" : kaymalar);
     }
     satir("iki kez basilan (yarim kopya da sayilir)", std::to_string(say(IsSinifi::ikiKez)));
     satir("kayip sonuc", std::to_string(say(IsSinifi::sonucsuz)));
@@ -555,11 +589,13 @@ bool Kosu::islerRaporu(const Toplanan& t) {
         satir("ajan durdu diye bildirilen, yazicida tami ya da hic bayti",
               std::to_string(say(IsSinifi::durdu)));
     }
+    const bool durumlular = durumluRaporu(sonuclar, c.siniflar);
     satir("kira bittikten sonra kaydedilen sonuc", std::to_string(t.sayaclar.kiraDisiSonuclar));
     const std::vector<double> g = gecikmeler(t.baglantilar);
     satir("gecikme sirada->basildi",
           "medyan " + sayi(yuzdelik(g, 0.5), 1) + " ms, p99 " + sayi(yuzdelik(g, 0.99), 1) + " ms");
     bool tuttu = hedef(t.yazicilarBitti, "yazicilar her baglantiyi bitirdi");
+    tuttu &= durumlular;
     tuttu &= hedef(say(IsSinifi::ikiKez) == 0, "iki kez basilan is yok");
     tuttu &= hedef(say(IsSinifi::sonucsuz) == 0, "kayip sonuc yok");
     tuttu &= hedef(say(IsSinifi::yanlis) == 0, "her sonuc olana uygun");
@@ -576,6 +612,22 @@ bool Kosu::islerRaporu(const Toplanan& t) {
     tuttu &= hedef(t.sayaclar.kiraDisiSonuclar == 0, "her sonuc kirasi icinde");
     tuttu &= olcumRaporu();
     return tuttu;
+}
+
+bool Kosu::durumluRaporu(const std::vector<std::optional<test::IsSonucu>>& sonuclar,
+                         const std::vector<IsSinifi>& siniflar) {
+    if (!durumlu_) return true;
+    size_t basildiDenen = 0, kagittaOlmayan = 0;
+    for (const int no : durumluIsler_) {
+        const auto i = static_cast<size_t>(no) - 1;
+        if (!sonuclar[i] || !sonuclar[i]->basildi) continue;
+        ++basildiDenen;
+        if (siniflar[i] != IsSinifi::basildi) ++kagittaOlmayan;
+    }
+    satir("kagidi biten, kapagi acik, sessiz yazicilara",
+          std::to_string(durumluIsler_.size()) + " fis, " + std::to_string(basildiDenen) +
+              " basildi denen, " + std::to_string(kagittaOlmayan) + "'i kagida tam cikmadi");
+    return hedef(kagittaOlmayan == 0, "basildi denen her fis kagida tam cikti");
 }
 
 // The agent's CPU and memory over a run without restarts.

@@ -23,6 +23,9 @@ struct KosuAyarlari {
     // third in the middle of a print to a slow printer, a third at random.
     bool yenidenBaslat = false;
     int oldurmeSayisi = 0;
+    // Every 16th job a receipt to one of three more printers: one whose
+    // paper runs out, one with its cover open, one that never answers.
+    bool yaziciDurumlari = false;
     // Instead of jobs: the paired agent left waiting on its long polls
     // this many seconds.
     int64_t bostaSaniye = 0;

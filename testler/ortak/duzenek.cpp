@@ -137,8 +137,23 @@ Sonuc<std::vector<YaziciBaglantisi>> SanalYazici::baglantilar() const {
         const JsonDeger d = DENE(JsonDeger::coz(satir));
         const std::optional<int64_t> no = d["no"].tamsayi();
         const std::optional<std::string> ariza = d["ariza"].metin();
-        if (!no || !ariza) return hataDon(Hata("baglanti kaydi anlasilamadi: " + satir));
-        b.push_back({static_cast<int>(*no), *ariza});
+        const std::optional<int64_t> basilan = d["basilan"].tamsayi();
+        const std::optional<int64_t> basilmayan = d["basilmayan"].tamsayi();
+        YaziciBaglantisi bag{static_cast<int>(no.value_or(0)),
+                             ariza.value_or(""),
+                             basilan.value_or(0),
+                             basilmayan.value_or(0),
+                             {}};
+        bool sorgularTamam = d["sorgular"].tur() == JsonTuru::dizi;
+        for (const JsonDeger& s : d["sorgular"].ogeler()) {
+            const std::optional<std::string> sorgu = s.metin();
+            sorgularTamam = sorgularTamam && sorgu;
+            bag.sorgular.push_back(sorgu.value_or(""));
+        }
+        if (!no || !ariza || !basilan || !basilmayan || !sorgularTamam) {
+            return hataDon(Hata("baglanti kaydi anlasilamadi: " + satir));
+        }
+        b.push_back(std::move(bag));
     }
     return b;
 }

@@ -77,6 +77,10 @@ class DenemeSunucusu {
 struct YaziciBaglantisi {
     int no = 0;         // the number of its job files
     std::string ariza;  // the fault it got, or "yok"
+    // Bytes of print data that reached paper, and those left in the buffer.
+    int64_t basilan = 0;
+    int64_t basilmayan = 0;
+    std::vector<std::string> sorgular;  // "DLE EOT 1", "GS ( H abcd", in order
 };
 
 class SanalYazici {
