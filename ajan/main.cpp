@@ -274,6 +274,14 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     secenekler.bildirimAraligi = bildirimAraligi(bayraklar->BildirimDk);
     secenekler.surum = surum;
     secenekler.ayarDizini = *dizin;
+    // For a fleet run on one machine, which sets it to show the same fleet
+    // in lockstep beside the drawn one; a shop never sets it.
+    if (ortamDegiskeni("ZENTRIK_TITRESIMSIZ") == "1") {
+        secenekler.zar = std::make_shared<TitresimsizZar>();
+        gunluk.yaz(
+            "ZENTRIK_TITRESIMSIZ=1: yeniden deneme beklemeleri cekilmeden, sabit "
+            "(yalniz deneme icin)");
+    }
     const YaziciListesiFn yazicilar = izlenenYaziciListesi(std::move(yaziciListesi), gunluk);
     const Hata sonuc = istisnasizCalistir(b, sunucu, std::move(secenekler), yazicilar, gunluk,
                                           std::move(kunye), bildirimler.talep.get());

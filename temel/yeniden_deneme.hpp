@@ -24,6 +24,13 @@ class Zar {
 // the same waits. Safe for several threads.
 Zar& surecZari();
 
+// Draws nothing: every wait is its fixed value, so a fleet that failed at
+// the same instant moves in lockstep. For measuring that, never for a shop.
+class TitresimsizZar final : public Zar {
+  public:
+    double sapma() override { return 0.0; }
+};
+
 // The longest wait a service's Retry-After can impose.
 inline constexpr Sure enUzunIstenenBekleme = std::chrono::minutes(10);
 

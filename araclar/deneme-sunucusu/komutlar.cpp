@@ -23,7 +23,7 @@ constexpr const char* kullanim =
     "  deneme-sunucusu calis [-port 8765] [-durum deneme-sunucusu.json] [-kira-ms 60000]\n"
     "                        [-ariza-eslestir|-ariza-yazicilar|-ariza-isler|-ariza-sonuc ORANLAR]"
     " [-tohum 1]\n"
-    "                        [-adres-dosyasi YOL]\n"
+    "                        [-adres-dosyasi YOL] [-isci 32]\n"
     "  deneme-sunucusu kod [-port 8765]\n"
     "  deneme-sunucusu is -ajan ID -hedef HEDEF (-ham DOSYA | -metin METIN | -termal DOSYA)"
     " [-port 8765]\n"
@@ -44,6 +44,7 @@ struct Secenekler {
     std::string durum, adresDosyasi, ajan, hedef, ham, metin, termal;
     std::array<std::string, ucSayisi> arizalar;  // by Uc
     int64_t tohum = 0;
+    int64_t isci = 0;
     const BayrakKumesi* kume = nullptr;  // the parsed command line
 
     bool verildi(const std::string& ad) const { return kume->verildi(ad); }
@@ -159,6 +160,7 @@ Hata kapan(const Secenekler& s) {
 Hata calis(const Secenekler& s, std::ostream& cikti) {
     DENE(aralikta(s.port, "port", 0, 65535));
     DENE(aralikta(s.kiraMs, "kira-ms", 1, int64_t{24} * 3600 * 1000));
+    DENE(aralikta(s.isci, "isci", 1, 10000));
     const std::string& dosya = s.durum;
 
     // Blocked before any thread starts, so every thread leaves them to sigwait below.
@@ -173,7 +175,7 @@ Hata calis(const Secenekler& s, std::ostream& cikti) {
         DENE(ArizaKatmani::olustur(s.arizalar, static_cast<uint64_t>(s.tohum)));
     const std::unique_ptr<Durum> durum =
         DENE(Durum::ac(dosya, gercekSaat(), std::chrono::milliseconds(s.kiraMs)));
-    Servis servis(*durum, ariza.get());
+    Servis servis(*durum, ariza.get(), static_cast<size_t>(s.isci));
     const int kullanilan = DENE(servis.baslat(static_cast<int>(s.port)));
     const std::string adres = "127.0.0.1:" + std::to_string(kullanilan);
     // Replaced whole, so whoever waits for the file never reads half of it.
@@ -211,6 +213,8 @@ const std::vector<Komut>& komutlar() {
              k.tamsayi(&s.tohum, "tohum", 1, "arizalari ceken sayi ureticinin tohumu");
              k.metin(&s.adresDosyasi, "adres-dosyasi", "",
                      "dinlemeye baslayinca adresin (127.0.0.1:PORT) yazildigi dosya");
+             k.tamsayi(&s.isci, "isci", static_cast<int64_t>(varsayilanIsciSayisi),
+                       "istekleri yanitlayan is parcacigi sayisi (her uzun bekleme birini tutar)");
          },
          calis},
         {"kod", portTanimla,

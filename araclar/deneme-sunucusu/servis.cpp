@@ -9,9 +9,6 @@ namespace {
 using httplib::Request;
 using httplib::Response;
 
-// Long polls hold a worker each, so there are more workers than agents a
-// developer runs at once.
-constexpr size_t isciSayisi = 32;
 constexpr size_t enBuyukGovde = 64 << 20;
 
 std::string belirtecAl(const Request& r) {
@@ -110,8 +107,15 @@ Hata govdeOku(const Request& r, const std::function<void(JsonAlanlar&)>& alanlar
     return {};
 }
 
-Servis::Servis(Durum& durum, ArizaKatmani* ariza) : durum_(durum), ariza_(ariza) {
-    http_.new_task_queue = [] { return new httplib::ThreadPool(isciSayisi); };
+Servis::Servis(Durum& durum, ArizaKatmani* ariza, size_t isciSayisi)
+    : durum_(durum), ariza_(ariza) {
+    http_.new_task_queue = [isciSayisi] { return new httplib::ThreadPool(isciSayisi); };
+    // The library listens with a queue of 5; the socket it made is noted
+    // here so kuyruguBuyut can give it more.
+    http_.set_socket_options([this](socket_t s) {
+        httplib::default_socket_options(s);
+        dinleyenSoket_ = s;
+    });
     http_.set_payload_max_length(enBuyukGovde);
     // An idle kept-alive connection holds stop() up for this long.
     http_.set_keep_alive_timeout(1);
@@ -125,7 +129,9 @@ Servis::Servis(Durum& durum, ArizaKatmani* ariza) : durum_(durum), ariza_(ariza)
 
 void Servis::kancalariKur() {
     http_.set_pre_routing_handler([this](const Request& r, Response& y) {
-        if (bakimda(r, y)) return httplib::Server::HandlerResponse::Handled;
+        const bool bakim = bakimda(r, y);
+        istegiKaydet(r, bakim);
+        if (bakim) return httplib::Server::HandlerResponse::Handled;
         if (ariza_ != nullptr) return ariza_->oncesi(r, y);
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -143,6 +149,19 @@ bool Servis::bakimda(const Request& r, Response& y) {
     hataYanitla(y, 503, "bakim");
     if (!yenidenDene_.empty()) y.set_header("Retry-After", yenidenDene_);
     return true;
+}
+
+void Servis::istegiKaydet(const Request& r, bool bakim) {
+    if (!r.path.starts_with("/ajan/")) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        durum_.saat().simdi().time_since_epoch());
+    istekKaydi_.ekle(
+        {ms.count(), durum_.belirtecSahibi(belirtecAl(r)).value_or(""), r.path, bakim});
+}
+
+void Servis::kuyruguBuyut() {
+    // Listening again on a socket that listens only changes its queue.
+    if (const int s = dinleyenSoket_.exchange(-1); s >= 0) ::listen(s, SOMAXCONN);
 }
 
 void Servis::bakimaAl(Sure sure, std::string yenidenDene) {
@@ -170,7 +189,10 @@ void Servis::kapanmayiBitir(Sure sure) {
     std::unique_lock kilit(mu_);
     const auto son = std::chrono::steady_clock::now() + sure;
     if (durduruldu_.wait_until(kilit, son, [this] { return durdu_; })) return;
-    if (http_.bind_to_port("127.0.0.1", port_)) dinle();
+    if (http_.bind_to_port("127.0.0.1", port_)) {
+        kuyruguBuyut();
+        dinle();
+    }
     kapali_ = false;
 }
 
@@ -184,6 +206,7 @@ Sonuc<int> Servis::baslat(int port) {
         return hataDon(Hata(adres + ":" + std::to_string(port) + " dinlenemiyor"));
     }
     port_ = kullanilan;
+    kuyruguBuyut();
     dinle();
     return kullanilan;
 }

@@ -14,17 +14,22 @@
 
 #include "araclar/deneme-sunucusu/ariza.hpp"
 #include "araclar/deneme-sunucusu/durum.hpp"
+#include "araclar/deneme-sunucusu/istek_kaydi.hpp"
 #include "temel/json.hpp"
 
 namespace zentrik::deneme {
 
 // The longest long poll the service holds open, whatever `bekle` asks for.
 inline constexpr int64_t enUzunBekleme = 120;
+// Long polls hold a worker each, so there are more workers than agents a
+// developer runs at once; a fleet run asks for more.
+inline constexpr size_t varsayilanIsciSayisi = 32;
 
 class Servis {
   public:
     // `ariza`, when given, puts its faults on the agent API.
-    explicit Servis(Durum& durum, ArizaKatmani* ariza = nullptr);
+    explicit Servis(Durum& durum, ArizaKatmani* ariza = nullptr,
+                    size_t isciSayisi = varsayilanIsciSayisi);
     ~Servis();
     Servis(const Servis&) = delete;
     Servis& operator=(const Servis&) = delete;
@@ -45,6 +50,8 @@ class Servis {
     bool kapan(Sure sure);
     // How many requests were answered 503 for maintenance so far.
     int64_t bakimYanitlari() const { return bakimYanitlari_; }
+    // Every request to the agent API as it arrived.
+    IstekKaydi& istekKaydi() { return istekKaydi_; }
 
   private:
     using AjanIsleyici =
@@ -52,6 +59,10 @@ class Servis {
     void kancalariKur();
     // Answers a request to the agent API with 503 while the service is down for maintenance.
     bool bakimda(const httplib::Request& r, httplib::Response& y);
+    void istegiKaydet(const httplib::Request& r, bool bakim);
+    // A burst of a whole fleet's connections in the same millisecond finds
+    // room in the queue of the socket that listens.
+    void kuyruguBuyut();
     void dinle();
     // Listens again on the port in use once the refusal is over, unless the service stops first.
     void kapanmayiBitir(Sure sure);
@@ -73,6 +84,8 @@ class Servis {
     Zaman bakimSonu_{};
     std::string yenidenDene_;
     std::atomic<int64_t> bakimYanitlari_{0};
+    IstekKaydi istekKaydi_;
+    std::atomic<int> dinleyenSoket_{-1};
     std::thread kapanma_;
     bool kapali_ = false;
 };

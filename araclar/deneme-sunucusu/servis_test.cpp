@@ -414,6 +414,34 @@ TEST_F(DenemeSunucusu, BakimPenceresinde503Verir) {
     EXPECT_EQ(http_->Post("/yonetim/bakim", R"({"sureMs":-1})", "application/json")->status, 400);
 }
 
+// Each request to the agent API is listed with its arrival on the service's
+// clock and whose it was; the admin endpoints are not.
+TEST_F(DenemeSunucusu, IstekKaydiAjanIsteklerininGelisleriniListeler) {
+    const Eslesti ajan = eslestir();
+    const int64_t bas =
+        std::chrono::duration_cast<std::chrono::milliseconds>(saat_->simdi().time_since_epoch())
+            .count();
+    saat_->ilerle(1500ms);
+    ASSERT_EQ(http_->Post("/yonetim/bakim", R"({"sureMs":1000})", "application/json")->status, 204);
+    EXPECT_EQ(isBekle(ajan.belirtec)->status, 503);
+    saat_->ilerle(1s);
+    EXPECT_EQ(isBekle(ajan.belirtec)->status, 204);
+    EXPECT_EQ(isBekle("yok")->status, 401);
+    const auto istek = [](int64_t an, const std::string& ajanId, const std::string& yol,
+                          bool bakim) {
+        return R"({"ms":)" + std::to_string(an) + R"(,"ajanId":")" + ajanId + R"(","yol":")" + yol +
+               R"(","bakim":)" + (bakim ? "true" : "false") + "}";
+    };
+    const std::string beklenen = R"({"istekler":[)" + istek(bas, "", "/ajan/eslestir", false) +
+                                 "," + istek(bas + 1500, ajan.id, "/ajan/isler", true) + "," +
+                                 istek(bas + 2500, ajan.id, "/ajan/isler", false) + "," +
+                                 istek(bas + 2500, "", "/ajan/isler", false) + "]}";
+    EXPECT_EQ(liste("istekler"), beklenen);
+    const JsonDeger sonra = coz(liste("istekler?sonra=" + std::to_string(bas + 2500)));
+    EXPECT_EQ(sonra["istekler"].ogeler().size(), 2U);
+    EXPECT_EQ(http_->Get("/yonetim/istekler?sonra=x")->status, 400);
+}
+
 // Cut long polls lose their connection without a reply, as in a restart;
 // the next poll waits as usual.
 TEST_F(DenemeSunucusu, KesmeAcikUzunBeklemeleriKoparir) {

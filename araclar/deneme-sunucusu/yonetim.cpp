@@ -120,6 +120,23 @@ std::string sayaclarYaz(const Sayaclar& s, int64_t bakimYanitlari, const ArizaKa
     return y.cikti();
 }
 
+std::string isteklerListesi(const std::vector<Istek>& istekler) {
+    JsonYazar y;
+    y.nesne([&] {
+        y.anahtar("istekler").dizi([&] {
+            for (const Istek& i : istekler) {
+                y.nesne([&] {
+                    y.anahtar("ms").tamsayi(i.ms);
+                    y.anahtar("ajanId").metin(i.ajanId);
+                    y.anahtar("yol").metin(i.yol);
+                    y.anahtar("bakim").mantiksal(i.bakim);
+                });
+            }
+        });
+    });
+    return y.cikti();
+}
+
 std::string tekUye(const char* ad, const std::string& deger) {
     JsonYazar y;
     y.nesne([&] { y.anahtar(ad).metin(deger); });
@@ -201,6 +218,16 @@ void Servis::yonetimYollariniKur() {
 
     http_.Get("/yonetim/sayaclar", [this](const Request&, Response& y) {
         jsonYanitla(y, sayaclarYaz(durum_.sayaclar(), bakimYanitlari(), ariza_));
+    });
+
+    http_.Get("/yonetim/istekler", [this](const Request& r, Response& y) {
+        int64_t sonra = 0;
+        if (r.has_param("sonra")) {
+            const Sonuc<int64_t> n = tamsayiOku(r.get_param_value("sonra"), 10);
+            if (!n) return hataYanitla(y, 400, "sonra gecersiz");
+            sonra = *n;
+        }
+        jsonYanitla(y, isteklerListesi(istekKaydi_.liste(sonra)));
     });
 
     http_.Get("/yonetim/ajanlar", [this](const Request&, Response& y) {

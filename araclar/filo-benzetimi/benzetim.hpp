@@ -41,12 +41,6 @@ class TohumluZar final : public Zar {
     std::mt19937_64 motor_;
 };
 
-// Draws nothing: every wait is the fixed one, and the fleet moves in lockstep.
-class TitresimsizZar final : public Zar {
-  public:
-    double sapma() override { return 0.0; }
-};
-
 Olcum benzet(const Senaryo& s, Zar& zar);
 
 }  // namespace zentrik::filo

@@ -94,6 +94,20 @@ Sonuc<SunucuSayaclari> YonetimIstemcisi::sayaclar() const {
     return s;
 }
 
+Sonuc<std::vector<KayitliIstek>> YonetimIstemcisi::istekler(int64_t sonraMs) const {
+    const std::string yanit = DENE(istek("/yonetim/istekler?sonra=" + std::to_string(sonraMs)));
+    const JsonDeger d = DENE(JsonDeger::coz(yanit));
+    std::vector<KayitliIstek> liste;
+    for (const JsonDeger& i : d["istekler"].ogeler()) {
+        const std::optional<int64_t> ms = i["ms"].tamsayi();
+        const std::optional<std::string> ajanId = i["ajanId"].metin(), yol = i["yol"].metin();
+        const std::optional<bool> bakim = i["bakim"].mantiksal();
+        if (!ms || !ajanId || !yol || !bakim) return hataDon(Hata("yanit anlasilamadi"));
+        liste.push_back({*ms, *ajanId, *yol, *bakim});
+    }
+    return liste;
+}
+
 Hata YonetimIstemcisi::bakim(int64_t sureMs, const std::string& yenidenDene) const {
     JsonYazar y;
     y.nesne([&] {

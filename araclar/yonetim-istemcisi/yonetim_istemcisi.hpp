@@ -25,6 +25,14 @@ struct SunucuSayaclari {
     std::vector<std::pair<std::string, int64_t>> arizalar;
 };
 
+// A request to the agent API as the service recorded its arrival.
+struct KayitliIstek {
+    int64_t ms = 0;  // on the service's monotonic clock
+    std::string ajanId;
+    std::string yol;
+    bool bakim = false;  // answered 503 for maintenance
+};
+
 class YonetimIstemcisi {
   public:
     explicit YonetimIstemcisi(int port) : port_(port) {}
@@ -39,6 +47,8 @@ class YonetimIstemcisi {
     // The next `adet` valid results are answered 500.
     Hata sonuclariDusur(int64_t adet) const;
     Sonuc<SunucuSayaclari> sayaclar() const;
+    // The requests to the agent API that arrived at `sonraMs` or later.
+    Sonuc<std::vector<KayitliIstek>> istekler(int64_t sonraMs) const;
     // Cancels the agent's token.
     Hata iptalEt(const std::string& ajanId) const;
 
