@@ -58,8 +58,9 @@ using namespace std::chrono_literals;
 Baglam takip() { return Baglam::kok().sureyle(20s); }
 
 // The production print path as the job loop hands it on.
-const BasmaFn uretimde = [](const std::string& hedef, const std::string& govde) {
-    return bas(takip(), hedef, govde);
+const BasmaFn uretimde = [](const std::string& hedef, const std::string& govde,
+                            const BaskiAyrintisi& ayrinti) {
+    return bas(takip(), hedef, govde, ayrinti);
 };
 
 // The queue's fields as the spooler reports them.
@@ -220,7 +221,7 @@ TEST(SpoolerCups, TheAgentReportsItsQueuesOnTheTimerAndPrintsAReceipt) {
     std::string cizilen;
     ASSERT_FALSE(termalBas(
         "spooler:zentrik-test", kFis,
-        [&](const std::string&, const std::string& govde) {
+        [&](const std::string&, const std::string& govde, const BaskiAyrintisi&) {
             cizilen = govde;
             return Hata();
         },
