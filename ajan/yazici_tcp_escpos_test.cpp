@@ -59,10 +59,10 @@ struct SahteYazici final : TcpBaglanti {
 
     Sonuc<size_t> Oku(std::span<char> t, TcpAn sonAn) override {
         if (giden.empty() || giden.front().first > sonAn) {
-            std::this_thread::sleep_until(sonAn);
+            uyanma(sonAn);
             return hataDon(errTcpZamanAsimi);
         }
-        std::this_thread::sleep_until(giden.front().first);
+        uyanma(giden.front().first);
         std::string& s = giden.front().second;
         const size_t n = std::min({s.size(), t.size(), parca});
         std::copy_n(s.begin(), n, t.begin());
@@ -72,6 +72,12 @@ struct SahteYazici final : TcpBaglanti {
     }
 
     bool kagitBitti() const { return kagitBiter && govde.size() > *kagitBiter; }
+
+    // The C++ runtime under Wine may wake a little before the time asked for,
+    // as a real socket's wait does not.
+    static void uyanma(TcpAn an) {
+        while (std::chrono::steady_clock::now() < an) std::this_thread::sleep_until(an);
+    }
 };
 
 // Short waits, so that a printer that never answers costs the test little.

@@ -8,29 +8,22 @@
 #include <sstream>
 
 #include "araclar/filo-denemesi/filo.hpp"
+#include "araclar/yuk-denemesi/olcum.hpp"
 #include "temel/bayrak.hpp"
 #include "temel/konsol.hpp"
 
 using namespace zentrik;
 using namespace zentrik::filo;
+using zentrik::yuk::mb;
+using zentrik::yuk::sayi;
 
 namespace {
-
-std::string sayi(double d, int basamak) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(basamak);
-    s << d;
-    return s.str();
-}
 
 std::string secimli(const std::optional<int64_t>& n) { return n ? std::to_string(*n) : "-"; }
 
 std::string saniye(const std::optional<int64_t>& ms) {
     return ms ? sayi(static_cast<double>(*ms) / 1000, 1) + " s" : "-";
 }
-
-std::string mb(int64_t kb) { return sayi(static_cast<double>(kb) / 1024, 2) + " MB"; }
 
 struct Kosu {
     std::string ad;

@@ -76,26 +76,10 @@ const std::vector<std::string> duvarKaymalari = {"+3d", "", "-30d", ""};
 
 double ms(DuvarSaati::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-std::string mb(int64_t kb) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(2);
-    s << static_cast<double>(kb) / 1024.0 << " MB";
-    return s.str();
-}
-
 // Private_Dirty is the process's own memory; Private_Clean also holds
 // library pages that merely no other running process maps at the moment.
 std::string ozel(const SurecOlcumu& o) {
     return mb(o.ozelKb) + " (kirli " + mb(o.ozelKirliKb) + ")";
-}
-
-std::string sayi(double d, int basamak) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(basamak);
-    s << d;
-    return s.str();
 }
 
 // One printer connection.

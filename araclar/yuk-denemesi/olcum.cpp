@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "temel/dosya.hpp"
@@ -56,5 +57,15 @@ double yuzdelik(std::vector<double> degerler, double oran) {
     const auto sira = static_cast<size_t>(std::ceil(oran * static_cast<double>(degerler.size())));
     return degerler[std::clamp<size_t>(sira, 1, degerler.size()) - 1];
 }
+
+std::string sayi(double d, int basamak) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(basamak);
+    s << d;
+    return s.str();
+}
+
+std::string mb(int64_t kb) { return sayi(static_cast<double>(kb) / 1024, 2) + " MB"; }
 
 }  // namespace zentrik::yuk

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,11 @@ Sonuc<SurecOlcumu> surecOlc(pid_t pid);
 // second, and a "Ad:   123 kB" field of status or smaps_rollup.
 Sonuc<double> cpuSaniyesi(std::string_view stat, long tik);
 Sonuc<int64_t> alanKb(std::string_view metin, std::string_view ad);
+
+// `d` with `basamak` digits after the point, for the reports.
+std::string sayi(double d, int basamak);
+// A size in kB as megabytes with two digits: "13.96 MB".
+std::string mb(int64_t kb);
 
 // The value below which the share `oran` of `degerler` lies (nearest rank).
 double yuzdelik(std::vector<double> degerler, double oran);
