@@ -16,11 +16,11 @@
 #include "temel/dosya.hpp"
 #include "temel/json.hpp"
 #include "temel/metin.hpp"
+#include "temel/yeniden_deneme.hpp"
 #include "testler/bellek_akis.hpp"
 #include "testler/defter_ozeti.hpp"
 #include "testler/gecici_dizin.hpp"
 #include "testler/gunluk_mesajlari.hpp"
-#include "testler/sabit_zar.hpp"
 #include "testler/sanal_saat.hpp"
 #include "testler/test_verisi.hpp"
 #include "testler/yerel_http.hpp"
@@ -157,7 +157,7 @@ class SahteServis : public ::testing::Test {
     std::vector<Sure> beklemeler() { return saat_->sanal.beklemeler(); }
 
     // Draws nothing: every wait is the fixed one.
-    test::SabitZar zar_;
+    SabitZar zar_;
 
     // Runs as each request arrives, with its method and path, before the answer.
     std::function<void(const std::string& istek)> istekte_;
@@ -213,7 +213,7 @@ class DonguTest : public SahteServis {
   protected:
     Hata calistir(donguSecenekleri secenekler = {}) {
         secenekler.ayarDizini = dizin_.yol();
-        if (!secenekler.zar) secenekler.zar = std::make_shared<test::SabitZar>();
+        if (!secenekler.zar) secenekler.zar = std::make_shared<SabitZar>();
         const TakipliBasmaFn bas = [this](const Baglam& takip, const std::string& hedef,
                                           const std::string& govde, const BaskiAyrintisi&) {
             takip_ = takip;
@@ -374,7 +374,7 @@ TEST_P(DonguGeriCekilmeTest, BeklemelerCekilirVeIstenenKadarUzar) {
     const GeriCekilmeSatiri& s = GetParam();
     siraya("GET /ajan/isler", s.yoklamalar);
     donguSecenekleri secenekler;
-    secenekler.zar = std::make_shared<test::SabitZar>(s.sapma);
+    secenekler.zar = std::make_shared<SabitZar>(s.sapma);
     EXPECT_EQ(calistir(secenekler), errIptalEdildi);
     EXPECT_EQ(beklemeler(), s.beklemeler);
     std::vector<std::string> beklenen{bildirildi};

@@ -277,7 +277,7 @@ int calistirAna(const Baglam& b, const std::vector<std::string>& argumanlar,
     // For a fleet run on one machine, which sets it to show the same fleet
     // in lockstep beside the drawn one; a shop never sets it.
     if (ortamDegiskeni("ZENTRIK_TITRESIMSIZ") == "1") {
-        secenekler.zar = std::make_shared<TitresimsizZar>();
+        secenekler.zar = std::make_shared<SabitZar>();
         gunluk.yaz(
             "ZENTRIK_TITRESIMSIZ=1: yeniden deneme beklemeleri cekilmeden, sabit "
             "(yalniz deneme icin)");

@@ -24,11 +24,16 @@ class Zar {
 // the same waits. Safe for several threads.
 Zar& surecZari();
 
-// Draws nothing: every wait is its fixed value, so a fleet that failed at
-// the same instant moves in lockstep. For measuring that, never for a shop.
-class TitresimsizZar final : public Zar {
+// Always draws the same: 0 gives every wait its fixed value, so a fleet that
+// failed at the same instant moves in lockstep (for measuring that and for
+// tests, never for a shop); 1 the farthest the draw may take them.
+class SabitZar final : public Zar {
   public:
-    double sapma() override { return 0.0; }
+    explicit SabitZar(double sapma = 0.0) : sapma_(sapma) {}
+    double sapma() override { return sapma_; }
+
+  private:
+    double sapma_;
 };
 
 // The longest wait a service's Retry-After can impose.

@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "testler/sabit_zar.hpp"
-
 namespace zentrik {
 namespace {
 
 using namespace std::chrono_literals;
-
-using test::SabitZar;
 
 // 1994-11-06 08:49:37 UTC, the day of the standard's own example.
 const DuvarZamani ornekAn =

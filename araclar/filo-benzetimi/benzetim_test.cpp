@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 // Without the draw the fleet moves as one: every agent asks at 1, 3, 7, 15,
 // 31 s and then every 30 s, and all of it comes back in the same second.
 TEST(Benzetim, CekilisizFiloBirlikteHareketEder) {
-    TitresimsizZar zar;
+    SabitZar zar;
     const Olcum o = benzet({.ajanSayisi = 50, .kesinti = 300s, .yenidenDene = {}}, zar);
     EXPECT_EQ(o.kesintideEnYogunSaniye, 50);
     EXPECT_EQ(o.donusteEnYogunSaniye, 50);
@@ -23,7 +23,7 @@ TEST(Benzetim, CekilisizFiloBirlikteHareketEder) {
 // The cut itself carries no Retry-After: 1 s, then 15 s each while the
 // back-off is shorter (16, 31, 46), 16 s (62), then 30 s until 302.
 TEST(Benzetim, RetryAfterCekilisizBeklemeleriUzatir) {
-    TitresimsizZar zar;
+    SabitZar zar;
     const Olcum o = benzet({.ajanSayisi = 50, .kesinti = 300s, .yenidenDene = 15s}, zar);
     EXPECT_EQ(o.kesintideIstek, 50 * 12);
     EXPECT_EQ(o.hepsi, 2s);

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         for (const bool retryAfter : {false, true}) {
             for (const bool cekilis : {true, false}) {
                 filo::TohumluZar tohumlu(static_cast<uint64_t>(tohum));
-                TitresimsizZar titresimsiz;
+                SabitZar titresimsiz;
                 Zar& zar = cekilis ? static_cast<Zar&>(tohumlu) : titresimsiz;
                 const filo::Olcum o = filo::benzet(
                     {.ajanSayisi = ajan,
